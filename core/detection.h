@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/file_system.h"
+#include "core/result.h"
+
+namespace tallix {
+
+/// Bytes of a file's beginning that detection looks at.
+inline constexpr std::size_t kDetectionSample = 10000;
+
+/// Judges a sample of a file's first bytes (only the first 10000 of `size` are looked at):
+/// true when it is Dos text (code page 866), false when it is Win text (1251). Bytes 128..175
+/// are Dos hits; 184, 192..199, 202..204, 206..223 and 242..255 are Win hits; Dos wins ties.
+bool IsDosSample(const std::uint8_t* data, std::size_t size);
+
+/// Opens the file, judges its first 10000 bytes with IsDosSample and closes it.
+Result<bool> IsDosText(FileSystem& fs, const std::string& path);
+
+}  // namespace tallix

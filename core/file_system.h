@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tallix {
+
+/// A file opened for sequential reading from its first byte.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    /// The file's length in bytes when it was opened.
+    virtual std::int64_t Length() const = 0;
+    /// Reads up to `size` bytes into `buffer` and returns how many were read; 0 means the end of
+    /// the file. A failure carries the system's text.
+    virtual Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) = 0;
+    /// Reads up to `size` bytes from byte `offset` (0-based) without moving the sequential
+    /// position; for counting parts of one file side by side. 0 means the end of the file.
+    virtual Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
+                                       std::int64_t offset) = 0;
+};
+
+/// What a folder entry is, as far as a run is concerned.
+enum class EntryKind : std::uint8_t {
+    RegularFile,  ///< a regular file, or a symbolic link to one: counted
+    Skipped,      ///< a named pipe, socket or device: never opened
+    Failed,       ///< its type could not be determined (a dangling link, a denied stat)
+};
+
+/// One entry lying directly in a folder. Subfolders are not entries.
+struct FolderEntry {
+    std::string name;    ///< the name without folder, raw bytes
+    std::string path;    ///< folder path joined with the name
+    EntryKind kind = EntryKind::RegularFile;
+    std::string reason;  ///< why a Skipped or Failed entry is not counted
+};
+
+/// The file access a run relies on. Implementations report failures with the system's text.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    /// Opens a regular file for reading. Anything else (missing, a folder, a pipe, no
+    /// permission) is an error; a pipe is refused without being opened.
+    virtual Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) = 0;
+    /// Every entry directly in the folder, subfolders left out, sorted by the bytes of the name.
+    virtual Result<std::vector<FolderEntry>> ListFolder(const std::string& path) = 0;
+};
+
+/// The last component of a path ("a/b/c.txt" gives "c.txt").
+std::string BaseName(const std::string& path);
+
+}  // namespace tallix

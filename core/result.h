@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace tallix {
+
+/// Outcome of an operation that returns nothing: either success or the system's error text.
+class Status {
+public:
+    Status() = default;
+    static Status Ok() { return {}; }
+    static Status Error(std::string text) {
+        Status s;
+        s.ok_ = false;
+        s.error_ = std::move(text);
+        return s;
+    }
+    bool ok() const { return ok_; }
+    explicit operator bool() const { return ok_; }
+    /// The reason of a failure ("Permission denied", ...); empty on success.
+    const std::string& error() const { return error_; }
+
+private:
+    bool ok_ = true;
+    std::string error_;
+};
+
+/// A value or the system's error text. The core returns these instead of throwing.
+template <typename T>
+class Result {
+public:
+    Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
+    Result(Status failure) : v_(std::move(failure)) {}  // NOLINT
+    static Result Error(std::string text) { return Result(Status::Error(std::move(text))); }
+
+    bool ok() const { return std::holds_alternative<T>(v_); }
+    explicit operator bool() const { return ok(); }
+    T& value() { return std::get<T>(v_); }
+    const T& value() const { return std::get<T>(v_); }
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    const std::string& error() const {
+        static const std::string none;
+        return ok() ? none : std::get<Status>(v_).error();
+    }
+    Status status() const { return ok() ? Status::Ok() : std::get<Status>(v_); }
+
+private:
+    std::variant<T, Status> v_;
+};
+
+}  // namespace tallix

@@ -1,0 +1,120 @@
+#include "core/run_driver.h"
+
+#include <chrono>
+
+namespace tallix {
+
+std::size_t RunOutcome::counted() const {
+    std::size_t n = 0;
+    for (const auto& f : files) n += f.outcome == FileOutcome::Counted;
+    return n;
+}
+
+std::size_t RunOutcome::notCounted() const { return files.size() - counted(); }
+
+void AddFileCountsToSums(StatsState& st) {
+    for (int s = 1; s <= kRusSlots; ++s) st.RusSum[s] += st.RusCnt[s];
+    for (int s = 1; s <= kEngSlots; ++s) st.EngSum[s] += st.EngCnt[s];
+    for (int s = 1; s <= kSignSlots; ++s) st.SignSum[s] += st.SignCnt[s];
+}
+
+void CopyFileCountsToSums(StatsState& st) {
+    for (int s = 1; s <= 33; ++s) {
+        st.RusSum[s] = st.RusCnt[s];
+        st.EngSum[s] = st.EngCnt[s];
+    }
+    for (int s = 1; s <= kSignSlots; ++s) st.SignSum[s] = st.SignCnt[s];
+}
+
+void ClearRunTotalsAndRecords(StatsState& st) {
+    for (CharClass c : kAllClasses) {
+        for (int s = 1; s <= SlotCount(c); ++s) {
+            st.Sum(c, s) = 0;
+            st.Top(c, s) = 0.0f;
+            st.TopFile(c, s).clear();
+        }
+    }
+}
+
+namespace {
+
+FileRecord Counted(const std::string& name, const std::string& path, const StatsState& st,
+                   std::int64_t length) {
+    return {name, path, FileOutcome::Counted, {}, st.WinCode ? CodePage::Win : CodePage::Dos,
+            length};
+}
+
+Status RunSingleFile(StatsState& st, FileSystem& fs, RunObserver* observer, RunOutcome& out) {
+    // Scanned into a copy so that a file that cannot be read leaves every result as it was.
+    StatsState work = st;
+    work.CurFileName = BaseName(st.FilePath);
+    if (observer) observer->FileStarting(st.FilePath, 0, 1);
+    std::int64_t length = 0;
+    Status s =
+        CountFile(work, fs, st.FilePath, observer ? observer->Progress() : nullptr, &length);
+    if (!s) {
+        st.ClearFileCounts();
+        out.files.push_back({work.CurFileName, st.FilePath, FileOutcome::Failed, s.error(), {}, 0});
+        return s;
+    }
+    st = std::move(work);
+    CopyFileCountsToSums(st);
+    out.files.push_back(Counted(st.CurFileName, st.FilePath, st, length));
+    return Status::Ok();
+}
+
+Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, RunOutcome& out) {
+    auto listing = fs.ListFolder(st.FolderPath);
+    if (!listing) return listing.status();
+    ClearRunTotalsAndRecords(st);
+    const std::size_t count = listing->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FolderEntry& entry = (*listing)[i];
+        if (entry.kind != EntryKind::RegularFile) {
+            out.files.push_back({entry.name, entry.path,
+                                 entry.kind == EntryKind::Skipped ? FileOutcome::Skipped
+                                                                  : FileOutcome::Failed,
+                                 entry.reason, {}, 0});
+            continue;
+        }
+        st.CurFileName = entry.name;
+        if (observer) observer->FileStarting(entry.path, i, count);
+        std::int64_t length = 0;
+        Status s =
+            CountFile(st, fs, entry.path, observer ? observer->Progress() : nullptr, &length);
+        if (!s) {
+            out.files.push_back({entry.name, entry.path, FileOutcome::Failed, s.error(), {}, 0});
+            continue;
+        }
+        AddFileCountsToSums(st);
+        out.files.push_back(Counted(entry.name, entry.path, st, length));
+    }
+    return Status::Ok();
+}
+
+}  // namespace
+
+RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
+                     RunObserver* observer) {
+    const auto start = std::chrono::steady_clock::now();
+    RunOutcome out;
+    if (!st.FileOpened && !st.FolderOpened) return out;
+    if (observer) observer->RunStarted();
+    if (st.FileOpened) {
+        out.kind = RunKind::SingleFile;
+        out.fatal = RunSingleFile(st, fs, observer, out);
+        out.fatalPath = st.FilePath;
+    } else {
+        out.kind = RunKind::Folder;
+        out.fatal = RunFolder(st, fs, observer, out);
+        out.fatalPath = st.FolderPath;
+    }
+    if (!out.fatal) return out;
+    out.fatalPath.clear();
+    out.lists = vivod(st, format);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.caption = RunCaption(out.seconds, st.TotalChars, format);
+    return out;
+}
+
+}  // namespace tallix

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/number_text.h"
+#include "core/progress.h"
+#include "core/result.h"
+#include "core/result_lists.h"
+#include "core/scanner.h"
+#include "core/stats_state.h"
+
+namespace tallix {
+
+/// What became of one file of a run.
+enum class FileOutcome : std::uint8_t { Counted, Failed, Skipped };
+
+/// One file the run met, in the order it was met.
+struct FileRecord {
+    std::string name;  ///< name without folder, raw bytes
+    std::string path;
+    FileOutcome outcome = FileOutcome::Counted;
+    std::string reason;  ///< the system's text for a failed or skipped file
+    CodePage page = CodePage::Win;  ///< the table applied (counted files)
+    std::int64_t length = 0;        ///< bytes read (counted files)
+};
+
+/// Hooks through which a front end follows a run. All are optional.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    /// The run passed the guard; the window shows kRunningCaption now.
+    virtual void RunStarted() {}
+    /// A file is about to be read; index is 0-based among the `count` files of the run.
+    virtual void FileStarting(const std::string& path, std::size_t index, std::size_t count) {
+        (void)path, (void)index, (void)count;
+    }
+    /// Where the scanner reports the progress through the current file.
+    virtual ProgressSink* Progress() { return nullptr; }
+};
+
+enum class RunKind : std::uint8_t { NothingChosen, SingleFile, Folder };
+
+/// The outcome of pressing the start button.
+struct RunOutcome {
+    RunKind kind = RunKind::NothingChosen;
+    /// Set when the run could not take place (the folder cannot be listed, the chosen file cannot
+    /// be read). The run totals, records and TotalChars are then as they were before.
+    Status fatal;
+    std::string fatalPath;           ///< the path the fatal error is about
+    std::vector<FileRecord> files;   ///< every file met, counted or not
+    ResultLists lists;               ///< the rebuilt lists (when the run took place)
+    double seconds = 0;              ///< elapsed time, monotonic clock
+    std::string caption;             ///< the caption after the run (when it took place)
+
+    bool tookPlace() const { return kind != RunKind::NothingChosen && fatal.ok(); }
+    std::size_t counted() const;
+    std::size_t notCounted() const;
+};
+
+/// The start button: with neither FileOpened nor FolderOpened nothing happens (kind
+/// NothingChosen). Otherwise a single-file run over FilePath (the records it raises carry the
+/// file's own name) or a folder run over FolderPath (run totals, record shares and record files
+/// cleared first; files in name order; a file that cannot be read is left out and recorded with
+/// its reason), then vivod and the caption.
+RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
+                     RunObserver* observer = nullptr);
+
+/// Adds (folder run) or copies (single-file run) the per-file counts into the run totals.
+void AddFileCountsToSums(StatsState& st);
+void CopyFileCountsToSums(StatsState& st);
+/// Clears run totals, record shares and record files, as a folder run does first.
+void ClearRunTotalsAndRecords(StatsState& st);
+
+}  // namespace tallix

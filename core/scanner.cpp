@@ -1,0 +1,105 @@
+#include "core/scanner.h"
+
+#include <vector>
+
+#include "core/byte_histogram.h"
+#include "core/detection.h"
+#include "core/shares.h"
+
+namespace tallix {
+
+const char* CodePageName(CodePage page) { return page == CodePage::Win ? "win" : "dos"; }
+
+namespace {
+
+// Fills buffer[0..want) unless the file ends first; returns the bytes read.
+Result<std::size_t> ReadFully(ByteSource& file, std::uint8_t* buffer, std::size_t want) {
+    std::size_t have = 0;
+    while (have < want) {
+        auto n = file.Read(buffer + have, want - have);
+        if (!n) return n.status();
+        if (*n == 0) break;
+        have += *n;
+    }
+    return have;
+}
+
+constexpr const char* kShrank = "the file became shorter while it was being read";
+
+}  // namespace
+
+Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
+                          ProgressSink* progress) {
+    auto opened = fs.OpenForRead(path);
+    if (!opened) return opened.status();
+    ByteSource& file = **opened;
+
+    FileScan scan;
+    const std::int64_t length = file.Length();
+    scan.length = length;
+
+    // The block plan: a file over one block has length/10000 + 1 blocks, the last one holding
+    // length % 10000 bytes (possibly none); a shorter file is one block.
+    const auto blockSize = static_cast<std::int64_t>(kBlockSize);
+    const std::int64_t blocks = length > blockSize ? length / blockSize + 1 : 1;
+    auto blockLength = [&](std::int64_t i) {
+        if (length <= blockSize) return length;
+        return i + 1 < blocks ? blockSize : length % blockSize;
+    };
+
+    std::vector<std::uint8_t> buffer(kBlockSize);
+    const auto firstLength = static_cast<std::size_t>(blockLength(0));
+    auto got = ReadFully(file, buffer.data(), firstLength);
+    if (!got) return got.status();
+    if (*got != firstLength) return Result<FileScan>::Error(kShrank);
+    if (autoCode) page = IsDosSample(buffer.data(), firstLength) ? CodePage::Dos : CodePage::Win;
+    scan.page = page;
+
+    if (progress) {
+        progress->SetMax(length);
+        progress->SetMin(0);
+    }
+    ByteHistogram histogram;
+    std::int64_t position = 1;
+    for (std::int64_t i = 0; i < blocks; ++i) {
+        const auto want = static_cast<std::size_t>(blockLength(i));
+        if (progress) progress->SetValue(position);
+        if (i > 0) {
+            got = ReadFully(file, buffer.data(), want);
+            if (!got) return got.status();
+            if (*got != want) return Result<FileScan>::Error(kShrank);
+        }
+        histogram.Add(buffer.data(), want);
+        position += static_cast<std::int64_t>(want);
+    }
+    if (progress) progress->SetValue(length);
+
+    const ByteTable& table = TableFor(page == CodePage::Win);
+    const ByteCounts bytes = histogram.Totals();
+    for (int b = 0; b < 256; ++b) scan.counts[table[b]] += static_cast<Count>(bytes[b]);
+    scan.counts[0] = 0;
+    return scan;
+}
+
+void StoreFileCounts(StatsState& st, const SlotCounts& counts) {
+    st.ClearFileCounts();
+    for (int flat = 1; flat < kFlatSlotCount; ++flat) {
+        const SlotRef ref = FromFlatIndex(flat);
+        st.Cnt(ref.cls, ref.slot) = counts[flat];
+    }
+}
+
+Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
+                 ProgressSink* progress, std::int64_t* bytesRead) {
+    st.ClearFileCounts();
+    auto scan = ScanFile(fs, PathFile, st.AutoCode, st.WinCode ? CodePage::Win : CodePage::Dos,
+                         progress);
+    if (!scan) return scan.status();
+    if (st.AutoCode) st.WinCode = scan->page == CodePage::Win;
+    StoreFileCounts(st, scan->counts);
+    CompFile(st);
+    if (bytesRead) *bytesRead = scan->length;
+    return Status::Ok();
+}
+
+}  // namespace tallix
