@@ -51,7 +51,11 @@ std::string BestShareText(float share, const NumberFormat& format) {
     return PlainDecimal(digits, exponent + 1, format);
 }
 
-std::string TotalCharsText(Count total) { return " " + std::to_string(total); }
+std::string TotalCharsText(Count total) {
+    std::string text(1, ' ');  // where a sign would stand
+    text += std::to_string(total);
+    return text;
+}
 
 std::string ElapsedText(double seconds, const NumberFormat& format) {
     if (!(seconds > 0.0)) seconds = 0.0;

@@ -1,0 +1,71 @@
+# Install rules for the two programs and their desktop integration (launcher, icons, AppStream
+# metainfo, manual pages), and the Debian package built from them by CPack.
+#
+# Included at the end of the top-level CMakeLists.txt, once every target exists. Build the
+# package with `cpack` in the build folder (see packaging/README-section.md).
+
+include(GNUInstallDirs)
+
+set(TALLIX_APP_ID org.example.Tallix)
+set(TALLIX_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(TALLIX_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+# The manual pages carry the project's version.
+foreach(page tallix tallix-cli)
+  configure_file(${TALLIX_PACKAGING_DIR}/man/${page}.1.in
+                 ${PROJECT_BINARY_DIR}/packaging/man/${page}.1 @ONLY)
+endforeach()
+
+if(TARGET tallix-cli)
+  install(TARGETS tallix-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/man/tallix-cli.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+if(TARGET tallix)
+  install(TARGETS tallix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/man/tallix.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${TALLIX_PACKAGING_DIR}/${TALLIX_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${TALLIX_PACKAGING_DIR}/${TALLIX_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size IN LISTS TALLIX_ICON_SIZES)
+    install(FILES ${TALLIX_PACKAGING_DIR}/icons/${size}x${size}/tallix.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${TALLIX_PACKAGING_DIR}/icons/tallix.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# The Debian package. Its dependencies come from dpkg-shlibdeps over the installed programs;
+# the menu, icon and manual caches are refreshed by the triggers of the packages that own them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tallix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Tallix developers")
+set(CPACK_PACKAGE_CONTACT "Tallix developers <tallix@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "count how often each character occurs in Russian and English texts")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tallix counts how often each character occurs in plain-text files written in Russian and
+English, in code page 1251, code page 866 or UTF-8: one file, or every file of a folder. For
+each of 33 Russian letters, 26 English letters and 43 signs and digits it shows the count and
+the share of all counted characters and, over a folder, the highest share reached in one file.
+The statistics can be saved as a plain-text report.
+
+This package holds the desktop program tallix and the command-line program tallix-cli.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tallix developers <tallix@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tallix.example.org)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\.git/" "^${PROJECT_SOURCE_DIR}/build[^/]*/")
+
+include(CPack)
