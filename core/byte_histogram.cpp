@@ -1,63 +1,144 @@
 #include "core/byte_histogram.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tallix {
 
 namespace {
-// A lane takes at most a quarter of a 16-byte step plus the tail; folding once this many bytes
-// have gone in keeps every 32-bit lane far from overflow.
-constexpr std::uint64_t kFoldAfter = std::uint64_t{1} << 31;
+constexpr std::size_t kPairEntries = std::size_t{1} << 16;
+
+inline std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+// The first byte in memory is the low byte of the loaded word on the hosts this runs on.
+static_assert(std::endian::native == std::endian::little, "pair indexes assume little endian");
 }  // namespace
+
+ByteHistogram::ByteHistogram(Limits limits) : limits_(limits) {
+    limits_.foldAfter = std::clamp<std::uint64_t>(limits_.foldAfter, 1, 0xFFFFFFFFu);
+    Clear();
+}
 
 void ByteHistogram::Clear() {
     std::memset(lanes_, 0, sizeof lanes_);
+    if (pairsInUse_) std::fill(pairs_.begin(), pairs_.end(), 0u);
+    pairsInUse_ = false;
     folded_.fill(0);
     unfolded_ = 0;
+    added_ = 0;
+}
+
+void ByteHistogram::FoldInto(ByteCounts& totals) const {
+    for (int b = 0; b < 256; ++b) {
+        totals[b] += std::uint64_t{lanes_[0][b]} + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
+    }
+    if (!pairsInUse_) return;
+    // Entry (second << 8 | first) counts one first byte and one second byte.
+    for (std::size_t second = 0; second < 256; ++second) {
+        const std::uint32_t* row = pairs_.data() + (second << 8);
+        std::uint64_t rowSum = 0;
+        for (std::size_t first = 0; first < 256; ++first) {
+            totals[first] += row[first];
+            rowSum += row[first];
+        }
+        totals[second] += rowSum;
+    }
 }
 
 void ByteHistogram::Fold() {
-    for (int b = 0; b < 256; ++b) {
-        folded_[b] += std::uint64_t{lanes_[0][b]} + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
-    }
+    FoldInto(folded_);
     std::memset(lanes_, 0, sizeof lanes_);
+    if (pairsInUse_) std::fill(pairs_.begin(), pairs_.end(), 0u);
+    pairsInUse_ = false;
     unfolded_ = 0;
+}
+
+void ByteHistogram::AddBytes(const std::uint8_t* p, std::size_t size) {
+    std::uint32_t* const l0 = lanes_[0];
+    std::uint32_t* const l1 = lanes_[1];
+    std::uint32_t* const l2 = lanes_[2];
+    std::uint32_t* const l3 = lanes_[3];
+    const std::uint8_t* const end16 = p + (size & ~std::size_t{15});
+    for (; p != end16; p += 16) {
+        const std::uint32_t w0 = Load32(p), w1 = Load32(p + 4), w2 = Load32(p + 8),
+                            w3 = Load32(p + 12);
+        ++l0[w0 & 0xFF];
+        ++l1[(w0 >> 8) & 0xFF];
+        ++l2[(w0 >> 16) & 0xFF];
+        ++l3[w0 >> 24];
+        ++l0[w1 & 0xFF];
+        ++l1[(w1 >> 8) & 0xFF];
+        ++l2[(w1 >> 16) & 0xFF];
+        ++l3[w1 >> 24];
+        ++l0[w2 & 0xFF];
+        ++l1[(w2 >> 8) & 0xFF];
+        ++l2[(w2 >> 16) & 0xFF];
+        ++l3[w2 >> 24];
+        ++l0[w3 & 0xFF];
+        ++l1[(w3 >> 8) & 0xFF];
+        ++l2[(w3 >> 16) & 0xFF];
+        ++l3[w3 >> 24];
+    }
+    for (const std::uint8_t* const end = end16 + (size & 15); p != end; ++p) ++l0[*p];
+}
+
+void ByteHistogram::AddPairs(const std::uint8_t* p, std::size_t size) {
+    if (size < 2) {
+        if (size == 1) ++lanes_[0][*p];
+        return;
+    }
+    if (pairs_.empty()) pairs_.assign(kPairEntries, 0u);
+    pairsInUse_ = true;
+    std::uint32_t* const t = pairs_.data();
+    const std::uint8_t* const end16 = p + (size & ~std::size_t{15});
+    for (; p != end16; p += 16) {
+        const std::uint64_t a = Load64(p), b = Load64(p + 8);
+        ++t[a & 0xFFFF];
+        ++t[(a >> 16) & 0xFFFF];
+        ++t[(a >> 32) & 0xFFFF];
+        ++t[a >> 48];
+        ++t[b & 0xFFFF];
+        ++t[(b >> 16) & 0xFFFF];
+        ++t[(b >> 32) & 0xFFFF];
+        ++t[b >> 48];
+    }
+    const std::uint8_t* const end = end16 + (size & 15);
+    for (; end - p >= 2; p += 2) ++t[p[0] | (p[1] << 8)];
+    if (p != end) ++lanes_[0][*p];
 }
 
 void ByteHistogram::Add(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         std::size_t chunk = size;
-        if (chunk > kFoldAfter - unfolded_) chunk = static_cast<std::size_t>(kFoldAfter - unfolded_);
-        const std::uint8_t* p = data;
-        const std::uint8_t* const end16 = data + (chunk & ~std::size_t{15});
-        std::uint32_t* const l0 = lanes_[0];
-        std::uint32_t* const l1 = lanes_[1];
-        std::uint32_t* const l2 = lanes_[2];
-        std::uint32_t* const l3 = lanes_[3];
-        while (p != end16) {
-            std::uint32_t w[4];
-            std::memcpy(w, p, 16);
-            for (std::uint32_t v : w) {
-                ++l0[v & 0xFF];
-                ++l1[(v >> 8) & 0xFF];
-                ++l2[(v >> 16) & 0xFF];
-                ++l3[v >> 24];
-            }
-            p += 16;
+        const std::uint64_t room = limits_.foldAfter - unfolded_;
+        if (chunk > room) chunk = static_cast<std::size_t>(room);
+        if (added_ < limits_.pairsAfter) {
+            const std::uint64_t bytesLeft = limits_.pairsAfter - added_;
+            if (chunk > bytesLeft) chunk = static_cast<std::size_t>(bytesLeft);
+            AddBytes(data, chunk);
+        } else {
+            AddPairs(data, chunk);
         }
-        for (const std::uint8_t* const end = data + chunk; p != end; ++p) ++l0[*p];
         unfolded_ += chunk;
+        added_ += chunk;
         data += chunk;
         size -= chunk;
-        if (unfolded_ >= kFoldAfter) Fold();
+        if (unfolded_ >= limits_.foldAfter) Fold();
     }
 }
 
 ByteCounts ByteHistogram::Totals() const {
     ByteCounts t = folded_;
-    for (int b = 0; b < 256; ++b) {
-        t[b] += std::uint64_t{lanes_[0][b]} + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
-    }
+    FoldInto(t);
     return t;
 }
 

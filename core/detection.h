@@ -17,6 +17,13 @@ inline constexpr std::size_t kDetectionSample = 10000;
 /// are Dos hits; 184, 192..199, 202..204, 206..223 and 242..255 are Win hits; Dos wins ties.
 bool IsDosSample(const std::uint8_t* data, std::size_t size);
 
+/// True when a sample of a file's first bytes (only the first 10000 of `size` are looked at) is
+/// UTF-8 text: every byte belongs to a valid sequence (no overlong forms, surrogates or code
+/// points above U+10FFFF), except that the last sequence may be cut short by the end of the
+/// sample, and at least one complete sequence has more than one byte (a byte order mark counts).
+/// Pure ASCII is not UTF-8 here: it is left to IsDosSample.
+bool IsUtf8Sample(const std::uint8_t* data, std::size_t size);
+
 /// Opens the file, judges its first 10000 bytes with IsDosSample and closes it.
 Result<bool> IsDosText(FileSystem& fs, const std::string& path);
 

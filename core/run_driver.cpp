@@ -44,14 +44,29 @@ FileRecord Counted(const std::string& name, const std::string& path, const Stats
             length};
 }
 
-Status RunSingleFile(StatsState& st, FileSystem& fs, RunObserver* observer, RunOutcome& out) {
+// Reads each file when its turn comes, as the window does.
+class SequentialCounter final : public FileCounter {
+public:
+    explicit SequentialCounter(FileSystem& fs) : fs_(fs) {}
+    Status Count(StatsState& st, std::size_t, const std::string& path, ProgressSink* progress,
+                 std::int64_t* bytesRead) override {
+        return CountFile(st, fs_, path, progress, bytesRead);
+    }
+
+private:
+    FileSystem& fs_;
+};
+
+Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter,
+                     RunOutcome& out) {
     // Scanned into a copy so that a file that cannot be read leaves every result as it was.
     StatsState work = st;
     work.CurFileName = BaseName(st.FilePath);
+    counter.Begin(work, {st.FilePath});
     if (observer) observer->FileStarting(st.FilePath, 0, 1);
     std::int64_t length = 0;
-    Status s =
-        CountFile(work, fs, st.FilePath, observer ? observer->Progress() : nullptr, &length);
+    Status s = counter.Count(work, 0, st.FilePath, observer ? observer->Progress() : nullptr,
+                             &length);
     if (!s) {
         st.ClearFileCounts();
         out.files.push_back({work.CurFileName, st.FilePath, FileOutcome::Failed, s.error(), {}, 0});
@@ -63,11 +78,18 @@ Status RunSingleFile(StatsState& st, FileSystem& fs, RunObserver* observer, RunO
     return Status::Ok();
 }
 
-Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, RunOutcome& out) {
+Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter,
+                 RunOutcome& out) {
     auto listing = fs.ListFolder(st.FolderPath);
     if (!listing) return listing.status();
     ClearRunTotalsAndRecords(st);
+    std::vector<std::string> paths;
+    for (const FolderEntry& entry : *listing) {
+        if (entry.kind == EntryKind::RegularFile) paths.push_back(entry.path);
+    }
+    counter.Begin(st, paths);
     const std::size_t count = listing->size();
+    std::size_t counterIndex = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const FolderEntry& entry = (*listing)[i];
         if (entry.kind != EntryKind::RegularFile) {
@@ -80,8 +102,8 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, RunOutco
         st.CurFileName = entry.name;
         if (observer) observer->FileStarting(entry.path, i, count);
         std::int64_t length = 0;
-        Status s =
-            CountFile(st, fs, entry.path, observer ? observer->Progress() : nullptr, &length);
+        Status s = counter.Count(st, counterIndex++, entry.path,
+                                 observer ? observer->Progress() : nullptr, &length);
         if (!s) {
             out.files.push_back({entry.name, entry.path, FileOutcome::Failed, s.error(), {}, 0});
             continue;
@@ -96,17 +118,23 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, RunOutco
 
 RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
                      RunObserver* observer) {
+    SequentialCounter counter(fs);
+    return RunDriver(st, fs, format, observer, counter);
+}
+
+RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
+                     RunObserver* observer, FileCounter& counter) {
     const auto start = std::chrono::steady_clock::now();
     RunOutcome out;
     if (!st.FileOpened && !st.FolderOpened) return out;
     if (observer) observer->RunStarted();
     if (st.FileOpened) {
         out.kind = RunKind::SingleFile;
-        out.fatal = RunSingleFile(st, fs, observer, out);
+        out.fatal = RunSingleFile(st, observer, counter, out);
         out.fatalPath = st.FilePath;
     } else {
         out.kind = RunKind::Folder;
-        out.fatal = RunFolder(st, fs, observer, out);
+        out.fatal = RunFolder(st, fs, observer, counter, out);
         out.fatalPath = st.FolderPath;
     }
     if (!out.fatal) return out;

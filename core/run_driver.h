@@ -61,6 +61,23 @@ struct RunOutcome {
     std::size_t notCounted() const;
 };
 
+/// Counts the files of a run, one call per file in the run's order, into the per-file counts.
+/// The run driver decides which files, in which order, and what becomes of their counts; a
+/// counter only decides how the bytes are read (one by one, or several files at once).
+class FileCounter {
+public:
+    virtual ~FileCounter() = default;
+    /// Called once, before the first Count, with every file the run will count, in order.
+    virtual void Begin(const StatsState& st, const std::vector<std::string>& paths) {
+        (void)st, (void)paths;
+    }
+    /// Exactly what CountFile does for paths[index] of Begin: clears the per-file counts of `st`,
+    /// fills them (storing the detected code page in WinCode while AutoCode is on), calls
+    /// CompFile; on failure leaves them cleared with FileTotal 0 and returns the error.
+    virtual Status Count(StatsState& st, std::size_t index, const std::string& path,
+                         ProgressSink* progress, std::int64_t* bytesRead) = 0;
+};
+
 /// The start button: with neither FileOpened nor FolderOpened nothing happens (kind
 /// NothingChosen). Otherwise a single-file run over FilePath (the records it raises carry the
 /// file's own name) or a folder run over FolderPath (run totals, record shares and record files
@@ -68,6 +85,9 @@ struct RunOutcome {
 /// its reason), then vivod and the caption.
 RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
                      RunObserver* observer = nullptr);
+/// The same run with the files counted by `counter` instead of CountFile one after another.
+RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
+                     RunObserver* observer, FileCounter& counter);
 
 /// Adds (folder run) or copies (single-file run) the per-file counts into the run totals.
 void AddFileCountsToSums(StatsState& st);

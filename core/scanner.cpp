@@ -8,7 +8,22 @@
 
 namespace tallix {
 
-const char* CodePageName(CodePage page) { return page == CodePage::Win ? "win" : "dos"; }
+const char* CodePageName(CodePage page) {
+    switch (page) {
+        case CodePage::Win:
+            return "win";
+        case CodePage::Dos:
+            return "dos";
+        case CodePage::Utf8:
+            return "utf8";
+    }
+    return "";
+}
+
+CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size) {
+    if (IsUtf8Sample(sample, size)) return CodePage::Utf8;
+    return IsDosSample(sample, size) ? CodePage::Dos : CodePage::Win;
+}
 
 namespace {
 
@@ -92,9 +107,12 @@ void StoreFileCounts(StatsState& st, const SlotCounts& counts) {
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead) {
     st.ClearFileCounts();
-    auto scan = ScanFile(fs, PathFile, st.AutoCode, st.WinCode ? CodePage::Win : CodePage::Dos,
-                         progress);
-    if (!scan) return scan.status();
+    auto scan =
+        ScanFile(fs, PathFile, st.AutoCode, st.WinCode ? CodePage::Win : CodePage::Dos, progress);
+    if (!scan) {
+        st.FileTotal = 0;  // the per-file counts are cleared, and their total with them
+        return scan.status();
+    }
     if (st.AutoCode) st.WinCode = scan->page == CodePage::Win;
     StoreFileCounts(st, scan->counts);
     CompFile(st);

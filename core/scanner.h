@@ -13,11 +13,20 @@
 
 namespace tallix {
 
-/// The table a file was read with.
-enum class CodePage : std::uint8_t { Win, Dos };
+/// How a file was read: with the Win table, the Dos table, or decoded as UTF-8.
+enum class CodePage : std::uint8_t { Win, Dos, Utf8 };
 
-/// "win" or "dos", as machine-readable output names them.
+/// "win", "dos" or "utf8", as machine-readable output names them.
 const char* CodePageName(CodePage page);
+
+/// The code page detection settles on from a file's first bytes: UTF-8 when IsUtf8Sample says
+/// so, otherwise Dos or Win as IsDosSample judges.
+CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size);
+
+/// The code page the menu flags choose when detection is off.
+constexpr CodePage ChosenCodePage(bool utf8Code, bool winCode) {
+    return utf8Code ? CodePage::Utf8 : winCode ? CodePage::Win : CodePage::Dos;
+}
 
 /// Counts of one file, indexed by flat slot (see FlatIndex); index 0 is unused.
 using SlotCounts = std::array<Count, kFlatSlotCount>;
@@ -33,8 +42,9 @@ struct FileScan {
 inline constexpr std::size_t kBlockSize = 10000;
 
 /// Reads a whole file in blocks of 10000 bytes and counts its characters. With autoCode the
-/// code page is decided by IsDosSample on the first block (which holds exactly the first
-/// min(length, 10000) bytes); otherwise `page` applies. Progress: SetMax(length), SetMin(0),
+/// code page is decided by DetectCodePage on the first block (which holds exactly the first
+/// min(length, 10000) bytes); otherwise `page` applies. A UTF-8 file is counted by characters
+/// (see Utf8Histogram), a sequence that straddles two blocks included. Progress: SetMax(length), SetMin(0),
 /// then SetValue(position) before each block and SetValue(length) at the end. A file that cannot
 /// be opened or read, or whose length changes while it is read, is an error and yields no counts.
 Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
@@ -43,9 +53,12 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
 /// Copies a scan's counts into the per-file counts of the record (all other per-file slots 0).
 void StoreFileCounts(StatsState& st, const SlotCounts& counts);
 
-/// Scans one file into the per-file counts of `st`: clears them, reads the file (detecting the
-/// code page while AutoCode is on and storing it in WinCode), and calls CompFile. On failure the
-/// per-file counts stay cleared, WinCode and the records are unchanged, and the error comes back.
+/// Scans one file into the per-file counts of `st`: clears them, reads the file and calls
+/// CompFile. While AutoCode is on the code page is detected and stored: Utf8Code tells whether
+/// the file was UTF-8, and for any other file WinCode tells Win or Dos. Without AutoCode the
+/// page is ChosenCodePage(Utf8Code, WinCode). On failure the
+/// per-file counts stay cleared, FileTotal is 0, the flags and the records are unchanged, and
+/// the error comes back.
 /// `bytesRead`, when given, receives the file's length on success.
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead = nullptr);

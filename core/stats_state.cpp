@@ -33,6 +33,7 @@ void StatsState::Load() {
     FileOpened = false;
     WinCode = true;
     AutoCode = true;
+    Utf8Code = false;
     FolderOpened = false;
 }
 

@@ -1,0 +1,160 @@
+#include "cli/cli_options.h"
+
+#include <sched.h>
+
+#include <charconv>
+#include <string_view>
+#include <thread>
+
+#include "core/scanner.h"
+
+namespace tallix::cli {
+
+namespace {
+
+template <typename Page>
+constexpr bool kHasUtf8 = requires { Page::Utf8; };
+
+constexpr unsigned kMaxJobs = 1024;
+
+using Parsed = Result<CliOptions>;
+
+Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
+    if (name == "--code-page") {
+        if (value == "auto") {
+            o.codePage = CodePageChoice::Auto;
+        } else if (value == "win") {
+            o.codePage = CodePageChoice::Win;
+        } else if (value == "dos") {
+            o.codePage = CodePageChoice::Dos;
+        } else if (value == "utf8" && Utf8Available()) {
+            o.codePage = CodePageChoice::Utf8;
+        } else {
+            return Status::Error("invalid code page '" + std::string(value) + "' (choose " +
+                                 (Utf8Available() ? "auto, win, dos or utf8)" : "auto, win or dos)"));
+        }
+    } else if (name == "--report") {
+        if (value.empty()) return Status::Error("--report needs a file name");
+        o.reportPath = std::string(value);
+    } else if (name == "--format") {
+        if (value == "text") {
+            o.format = OutputFormat::Text;
+        } else if (value == "csv") {
+            o.format = OutputFormat::Csv;
+        } else if (value == "json") {
+            o.format = OutputFormat::Json;
+        } else {
+            return Status::Error("invalid format '" + std::string(value) +
+                                 "' (choose text, csv or json)");
+        }
+    } else {  // --jobs
+        unsigned n = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > kMaxJobs) {
+            return Status::Error("invalid number of jobs '" + std::string(value) + "' (1 to " +
+                                 std::to_string(kMaxJobs) + ")");
+        }
+        o.jobs = n;
+    }
+    return Status::Ok();
+}
+
+bool TakesValue(std::string_view name) {
+    return name == "--code-page" || name == "--report" || name == "--format" || name == "--jobs";
+}
+
+}  // namespace
+
+bool Utf8Available() { return kHasUtf8<CodePage>; }
+
+Parsed ParseCliOptions(int argc, const char* const* argv) {
+    CliOptions o;
+    bool havePath = false;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (havePath) return Parsed::Error("only one PATH may be given");
+            o.path = std::string(arg);
+            havePath = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            o.help = true;
+        } else if (arg == "-V" || arg == "--version") {
+            o.version = true;
+        } else {
+            const auto eq = arg.find('=');
+            const std::string_view name = arg.substr(0, eq);
+            if (!arg.starts_with("--") || !TakesValue(name)) {
+                return Parsed::Error("unknown option '" + std::string(arg) + "'");
+            }
+            std::string_view value;
+            if (eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return Parsed::Error("option '" + std::string(name) + "' needs a value");
+            }
+            if (Status s = SetValue(o, name, value); !s) return Parsed::Error(s.error());
+        }
+    }
+    if (o.help || o.version) return o;
+    if (!havePath) return Parsed::Error("no PATH given");
+    if (o.path.empty()) return Parsed::Error("PATH is empty");
+    if (o.jobs == 0) o.jobs = DefaultJobs();
+    return o;
+}
+
+unsigned DefaultJobs() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n) < kMaxJobs ? static_cast<unsigned>(n) : kMaxJobs;
+    }
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw == 0 ? 1 : hw < kMaxJobs ? hw : kMaxJobs;
+}
+
+std::string HelpText() {
+    const std::string pages = Utf8Available() ? "auto|win|dos|utf8   " : "auto|win|dos        ";
+    return "Usage: tallix-cli [options] PATH\n"
+           "Counts the Russian letters, English letters, signs and digits of a text file, or of\n"
+           "every file lying directly in a folder, and prints each character's count and share.\n"
+           "\n"
+           "Options:\n"
+           "  --code-page " + pages + "code page of the texts (default auto: detected for\n"
+           "                                  every file from its first 10000 bytes)\n"
+           "  --report FILE                   also write the statistics report to FILE (code\n"
+           "                                  page 1251, CR LF), replacing it\n"
+           "  --format text|csv|json          standard output format (default text)\n"
+           "  --jobs N                        worker threads (default: available cores;\n"
+           "                                  1 = sequential)\n"
+           "  -h, --help                      show this help and exit\n"
+           "  -V, --version                   show the version and exit\n"
+           "  --                              end of options (for a PATH that starts with '-')\n"
+           "\n"
+           "Output:\n"
+           "  text  the statistics as the report shows them, in UTF-8, with the decimal\n"
+           "        separator of the locale\n"
+           "  csv   one row per character: class,label,count,share,best_share,best_file\n"
+           "        (RFC 4180, UTF-8, CR LF, a point as decimal separator)\n"
+           "  json  the same per character, plus the totals and every file with its code page,\n"
+           "        or with the reason it was skipped or failed (a point as decimal separator)\n"
+           "  File names are raw bytes. In JSON a byte that is not part of valid UTF-8 is\n"
+           "  written as the escape \\udcXX, XX being the byte in hex (as Python's\n"
+           "  'surrogateescape' reads it back); in CSV such a byte becomes U+FFFD.\n"
+           "  The run's summary goes to standard error, and so does a progress bar on long\n"
+           "  runs when standard error is a terminal.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  everything was counted\n"
+           "  1  some files of the folder were not counted (each is named on standard error)\n"
+           "  2  usage error, nothing could be counted, or the report could not be written\n";
+}
+
+}  // namespace tallix::cli

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+#include <string>
+
+namespace tallix {
+
+class ComDlg;
+class Form1;
+
+/// The menu commands of the main window, connected to its items: open a file or a folder, the
+/// code-page menu, save, the about box and exit; also opening a path that was dropped on the
+/// window or given on the command line.
+class MenuCommands final : public QObject {
+    Q_OBJECT
+public:
+    MenuCommands(Form1& window, ComDlg& comDlg);
+
+    void OpenClick();    ///< "Открыть файл"
+    void OpenDClick();   ///< "Открыть папку"
+    void SaveClick();    ///< "Сохранить"
+    void AutoKodClick(); ///< "Автоопределение": detection on or off
+    void WinKodClick();  ///< "Win": code page 1251
+    void DosKodClick();  ///< "Dos": code page 866
+    void aboutClick();   ///< "О программе"
+    void FinishClick();  ///< "Выход": ends the program at once
+
+    /// Opens `path` (raw bytes) as if a chooser had returned it: a folder as "Открыть папку"
+    /// does, anything else as "Открыть файл" does. An empty path changes nothing.
+    void OpenPath(const QByteArray& path);
+
+    /// How "Выход" ends the program; tests replace it.
+    std::function<void()> endProgram;
+
+private:
+    void FileChosen(const std::string& path);
+    void FolderChosen(const std::string& path);
+
+    Form1& window_;
+    ComDlg& comDlg_;
+};
+
+/// The filter of the open-file command.
+inline constexpr const char* kTextFileFilter = "Текстовые файлы|*.txt|Все файлы (*.*)|*.*|";
+/// The prompt of the folder browser.
+inline constexpr const char* kBrowseTitle = "Выберите папку в которой находять текстовые файлы";
+
+/// The three lines of the about box, separated by CR LF, the first one empty.
+QString AboutText();
+
+}  // namespace tallix

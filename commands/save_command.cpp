@@ -1,0 +1,39 @@
+#include "commands/save_command.h"
+
+#include <QFile>
+#include <QTreeWidget>
+
+#include "commands/com_dlg.h"
+#include "present/form1.h"
+#include "present/message_boxes.h"
+#include "present/result_list.h"
+
+namespace tallix {
+
+ReportInput ReportInputFromWindow(const Form1& window) {
+    return ReportInputFromRows(window.List(ListId::LV)->DisplayedRows(),
+                               window.List(ListId::LV1)->DisplayedRows(),
+                               window.List(ListId::LV2)->DisplayedRows(),
+                               window.State().TotalChars);
+}
+
+void SaveStatistics(Form1& window, ComDlg& comDlg) {
+    comDlg.DlgOwner = &window;
+    comDlg.DlgFilter = QString::fromUtf8(kReportFileFilter);
+    if (window.List(ListId::LV)->topLevelItemCount() == 0) {
+        window.Boxes().Show(&window, QString::fromUtf8("Сохранять пока нечего: сначала откройте "
+                                                       "файл или папку и выполните расчёт."));
+        return;
+    }
+    const QString path = comDlg.PickFile();
+    if (path.isEmpty()) return;
+    const Status saved = SaveReport(QFile::encodeName(path).toStdString(),
+                                    ReportInputFromWindow(window));
+    if (!saved) {
+        window.Boxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") + path +
+                                         QStringLiteral(":\n") +
+                                         QString::fromStdString(saved.error()));
+    }
+}
+
+}  // namespace tallix

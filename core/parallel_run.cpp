@@ -1,0 +1,362 @@
+#include "core/parallel_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "core/byte_histogram.h"
+#include "core/detection.h"
+#include "core/scanner.h"
+#include "core/shares.h"
+
+namespace tallix {
+
+namespace {
+
+// The scanner's text for a file that ends before its length at opening.
+constexpr const char* kShrank = "the file became shorter while it was being read";
+
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;  // bytes per ReadAt of a chunk
+constexpr auto kProgressEvery = std::chrono::milliseconds(50);
+constexpr std::size_t kFilesPerJob = 64;  // files in flight per thread by default
+constexpr std::size_t kMaxBatch = 16;     // files claimed at once
+
+// Hands ScanFile a file that is already open, so that a worker that looked at its length first
+// does not open it a second time.
+class OpenedFile final : public FileSystem {
+public:
+    explicit OpenedFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+    Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string&) override {
+        if (!source_) return Result<std::unique_ptr<ByteSource>>::Error("already read");
+        return std::move(source_);
+    }
+    Result<std::vector<FolderEntry>> ListFolder(const std::string&) override {
+        return Result<std::vector<FolderEntry>>::Error("not a folder");
+    }
+
+private:
+    std::unique_ptr<ByteSource> source_;
+};
+
+// Fills buffer[0..size) from `offset` unless the file ends first; returns the bytes read.
+Result<std::size_t> ReadFullyAt(ByteSource& file, std::uint8_t* buffer, std::size_t size,
+                                std::int64_t offset) {
+    std::size_t have = 0;
+    while (have < size) {
+        auto n = file.ReadAt(buffer + have, size - have, offset + static_cast<std::int64_t>(have));
+        if (!n) return n.status();
+        if (*n == 0) break;
+        have += *n;
+    }
+    return have;
+}
+
+}  // namespace
+
+struct ParallelFileCounter::Impl {
+    static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+
+    // A long file whose chunks the workers count side by side.
+    struct ChunkedFile {
+        std::size_t index = 0;
+        std::unique_ptr<ByteSource> source;
+        std::int64_t length = 0;
+        CodePage page = CodePage::Win;
+        std::int64_t chunks = 0;
+        std::int64_t claimed = 0;   // chunks handed to workers
+        std::int64_t finished = 0;  // chunks whose counts are in `bytes`
+        ByteCounts bytes{};
+        std::int64_t errorChunk = -1;  // the first chunk that failed, and why
+        Status error;
+        std::atomic<std::int64_t> bytesDone{0};
+    };
+
+    struct Slot {
+        std::optional<Result<FileScan>> result;  // set when the file is done
+        std::shared_ptr<ChunkedFile> chunked;    // while a chunked file is being counted
+    };
+
+    Impl(FileSystem& files, unsigned threadCount, ParallelLimits lim)
+        : fs(files), jobs(std::max(threadCount, 1u)), limits(lim) {
+        if (limits.chunkBytes < 1) limits.chunkBytes = 1;
+        window = limits.filesInFlight ? limits.filesInFlight : kFilesPerJob * jobs;
+        window = std::max<std::size_t>(window, 1);
+        batch = std::clamp<std::size_t>(window / (4 * std::size_t{jobs}), 1, kMaxBatch);
+    }
+
+    void Start() {
+        slots.assign(std::min(window, paths.size()), Slot{});
+        for (unsigned i = 0; i < jobs && !paths.empty(); ++i) {
+            try {
+                threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;  // fewer threads, or none: Count then reads the files itself
+            }
+        }
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(m);
+            stop = true;
+        }
+        work.notify_all();
+        for (std::thread& t : threads) t.join();
+        threads.clear();
+    }
+
+    void Work() {
+        ByteHistogram histogram;
+        std::vector<std::uint8_t> buffer;
+        std::vector<std::pair<std::size_t, Result<FileScan>>> finished;
+        std::unique_lock lock(m);
+        for (;;) {
+            if (stop) return;
+            if (!pending.empty()) {
+                std::shared_ptr<ChunkedFile> file = pending.front();
+                const std::int64_t chunk = file->claimed++;
+                if (file->claimed == file->chunks) pending.pop_front();
+                lock.unlock();
+                if (buffer.empty()) buffer.resize(kReadPiece);
+                ByteCounts counts{};
+                Status s = CountChunk(*file, chunk, histogram, buffer, counts);
+                lock.lock();
+                FinishChunk(file, chunk, s, counts);
+                continue;
+            }
+            if (nextFile < paths.size() && nextFile < applied + window) {
+                // A run of consecutive files per claim keeps the lock and the wake-ups rare.
+                const std::size_t first = nextFile;
+                nextFile = std::min({paths.size(), applied + window, first + batch});
+                const std::size_t last = nextFile;
+                lock.unlock();
+                finished.clear();
+                for (std::size_t i = first; i < last; ++i) {
+                    if (auto result = OpenAndCount(i)) finished.emplace_back(i, std::move(*result));
+                }
+                lock.lock();
+                bool wanted = false;
+                for (auto& [index, result] : finished) {
+                    SlotOf(index).result = std::move(result);
+                    wanted |= index == waiting;
+                }
+                if (wanted) done.notify_one();
+                continue;
+            }
+            ++idle;
+            work.wait(lock);
+            --idle;
+        }
+    }
+
+    // With the lock held, after the driver took a file: wakes a worker once a whole claim fits.
+    void WakeWorkersIfRoom() {
+        if (idle == 0 || nextFile >= paths.size()) return;
+        const std::size_t room = applied + window - nextFile;
+        if (room >= std::min(batch, paths.size() - nextFile)) work.notify_one();
+    }
+
+    // Opens a file and counts a short one at once; queues the chunks of a long one, whose result
+    // the chunk that completes it delivers (nothing is returned for it here).
+    std::optional<Result<FileScan>> OpenAndCount(std::size_t index) {
+        const std::string& path = paths[index];
+        auto opened = fs.OpenForRead(path);
+        if (!opened) return Result<FileScan>(opened.status());
+        const std::int64_t length = (*opened)->Length();
+        if (length <= limits.chunkBytes) {
+            OpenedFile one(std::move(*opened));
+            return ScanFile(one, path, autoCode, page, nullptr);
+        }
+        auto file = std::make_shared<ChunkedFile>();
+        file->index = index;
+        file->source = std::move(*opened);
+        file->length = length;
+        file->chunks = (length + limits.chunkBytes - 1) / limits.chunkBytes;
+        // The code page is judged on the first block, exactly as the scanner judges it.
+        file->page = page;
+        if (autoCode) {
+            std::vector<std::uint8_t> first(kDetectionSample);
+            const auto want = static_cast<std::size_t>(
+                std::min<std::int64_t>(length, static_cast<std::int64_t>(kDetectionSample)));
+            auto got = ReadFullyAt(*file->source, first.data(), want, 0);
+            if (!got) return Result<FileScan>(got.status());
+            if (*got != want) return Result<FileScan>::Error(kShrank);
+            file->page = IsDosSample(first.data(), want) ? CodePage::Dos : CodePage::Win;
+        }
+        {
+            std::lock_guard lock(m);
+            SlotOf(index).chunked = file;
+            pending.push_back(file);
+        }
+        work.notify_all();
+        return std::nullopt;
+    }
+
+    Status CountChunk(ChunkedFile& file, std::int64_t chunk, ByteHistogram& histogram,
+                      std::vector<std::uint8_t>& buffer, ByteCounts& counts) {
+        const std::int64_t begin = chunk * limits.chunkBytes;
+        const std::int64_t end = std::min(file.length, begin + limits.chunkBytes);
+        histogram.Clear();
+        for (std::int64_t at = begin; at < end;) {
+            const auto want =
+                static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
+            auto got = ReadFullyAt(*file.source, buffer.data(), want, at);
+            if (!got) return got.status();
+            if (*got != want) return Status::Error(kShrank);
+            histogram.Add(buffer.data(), want);
+            at += static_cast<std::int64_t>(want);
+            file.bytesDone.fetch_add(static_cast<std::int64_t>(want), std::memory_order_relaxed);
+        }
+        counts = histogram.Totals();
+        return Status::Ok();
+    }
+
+    // With the lock held: adds a chunk's counts; the last chunk completes the file.
+    void FinishChunk(const std::shared_ptr<ChunkedFile>& file, std::int64_t chunk,
+                     const Status& s, const ByteCounts& counts) {
+        ++file->finished;
+        if (!s) {
+            if (file->errorChunk < 0 || chunk < file->errorChunk) {
+                file->errorChunk = chunk;
+                file->error = s;
+            }
+            // No further chunk of a failed file is handed out.
+            if (file->claimed < file->chunks) {
+                file->chunks = file->claimed;
+                pending.erase(std::remove(pending.begin(), pending.end(), file), pending.end());
+            }
+        } else {
+            for (int b = 0; b < 256; ++b) file->bytes[b] += counts[b];
+        }
+        if (file->finished < file->claimed || file->claimed < file->chunks) return;
+        Slot& slot = SlotOf(file->index);
+        slot.chunked.reset();
+        if (file->errorChunk >= 0) {
+            slot.result = Result<FileScan>(file->error);
+        } else {
+            FileScan scan;
+            scan.page = file->page;
+            scan.length = file->length;
+            const ByteTable& table = TableFor(file->page == CodePage::Win);
+            for (int b = 0; b < 256; ++b) scan.counts[table[b]] += static_cast<tallix::Count>(file->bytes[b]);
+            scan.counts[0] = 0;
+            slot.result = std::move(scan);
+        }
+        file->source.reset();
+        if (file->index == waiting) done.notify_one();
+    }
+
+    Slot& SlotOf(std::size_t index) { return slots[index % slots.size()]; }
+
+    // Waits for file `index`, following a chunked file's bytes on `progress` meanwhile.
+    Result<FileScan> Take(std::size_t index, ProgressSink* progress) {
+        std::unique_lock lock(m);
+        Slot& slot = SlotOf(index);
+        std::int64_t shownMax = -1;
+        waiting = index;
+        while (!slot.result) {
+            if (!progress) {
+                done.wait(lock);
+                continue;
+            }
+            if (slot.chunked) {
+                const std::int64_t length = slot.chunked->length;
+                const std::int64_t doneBytes =
+                    slot.chunked->bytesDone.load(std::memory_order_relaxed);
+                lock.unlock();
+                if (shownMax != length) {
+                    progress->SetMax(length);
+                    progress->SetMin(0);
+                    shownMax = length;
+                }
+                progress->SetValue(std::min(doneBytes + 1, length));
+                lock.lock();
+            }
+            done.wait_for(lock, kProgressEvery);
+        }
+        waiting = kNobody;
+        Result<FileScan> result = std::move(*slot.result);
+        slot = Slot{};
+        applied = index + 1;
+        WakeWorkersIfRoom();
+        lock.unlock();
+        if (progress && shownMax >= 0) progress->SetValue(shownMax);
+        return result;
+    }
+
+    FileSystem& fs;
+    unsigned jobs;
+    ParallelLimits limits;
+    std::size_t window = 1;
+    std::size_t batch = 1;  // files a worker claims at once
+    std::vector<std::string> paths;
+    bool autoCode = true;
+    CodePage page = CodePage::Win;
+    std::size_t expected = 0;  // the index Count should be called with next
+
+    std::mutex m;
+    std::condition_variable work;  // workers wait here for something to do
+    std::condition_variable done;  // the driver waits here for the file it applies next
+    bool stop = false;
+    std::size_t nextFile = 0;  // the next file a worker opens
+    std::size_t applied = 0;   // files whose counts the driver has taken
+    std::size_t waiting = kNobody;  // the file the driver waits for
+    std::size_t idle = 0;           // workers with nothing to do
+    std::vector<Slot> slots;   // ring of `window` places, one per file in flight
+    std::deque<std::shared_ptr<ChunkedFile>> pending;  // chunked files with chunks to hand out
+    std::vector<std::thread> threads;
+};
+
+ParallelFileCounter::ParallelFileCounter(FileSystem& fs, unsigned jobs, ParallelLimits limits)
+    : impl_(std::make_unique<Impl>(fs, jobs, limits)) {}
+
+ParallelFileCounter::~ParallelFileCounter() { impl_->Stop(); }
+
+void ParallelFileCounter::Begin(const StatsState& st, const std::vector<std::string>& paths) {
+    impl_->Stop();
+    impl_->stop = false;
+    impl_->paths = paths;
+    impl_->autoCode = st.AutoCode;
+    impl_->page = st.WinCode ? CodePage::Win : CodePage::Dos;
+    impl_->expected = impl_->nextFile = impl_->applied = impl_->idle = 0;
+    impl_->waiting = Impl::kNobody;
+    impl_->pending.clear();
+    // Texts decoded as UTF-8 are read by the scanner alone, one file after another.
+    if (!st.Utf8Code) impl_->Start();
+}
+
+Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const std::string& path,
+                                  ProgressSink* progress, std::int64_t* bytesRead) {
+    if (impl_->threads.empty() || index != impl_->expected || index >= impl_->paths.size() ||
+        impl_->paths[index] != path) {
+        return CountFile(st, impl_->fs, path, progress, bytesRead);
+    }
+    ++impl_->expected;
+    st.ClearFileCounts();
+    Result<FileScan> scan = impl_->Take(index, progress);
+    // From here on exactly what CountFile does with a finished scan.
+    if (!scan) {
+        st.FileTotal = 0;
+        return scan.status();
+    }
+    if (st.AutoCode) st.WinCode = scan->page == CodePage::Win;
+    StoreFileCounts(st, scan->counts);
+    CompFile(st);
+    if (bytesRead) *bytesRead = scan->length;
+    return Status::Ok();
+}
+
+RunOutcome ParallelRunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
+                             unsigned jobs, RunObserver* observer, ParallelLimits limits) {
+    if (jobs <= 1) return RunDriver(st, fs, format, observer);
+    ParallelFileCounter counter(fs, jobs, limits);
+    return RunDriver(st, fs, format, observer, counter);
+}
+
+}  // namespace tallix

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/number_text.h"
+#include "core/run_driver.h"
+#include "core/stats_state.h"
+
+namespace tallix {
+
+/// How a parallel run divides its work. The defaults suit real runs; tests make them small.
+struct ParallelLimits {
+    /// A file longer than this is counted in chunks of this many bytes by all threads at once.
+    std::int64_t chunkBytes = std::int64_t{8} << 20;
+    /// Files read ahead of the one whose counts are applied next; 0 means 64 per thread.
+    /// This bounds the memory of a run whatever the number of files.
+    std::size_t filesInFlight = 0;
+};
+
+/// Counts the files of a run on worker threads while the run driver applies their counts in the
+/// run's order on its own thread, so that totals, records and record files, ties included, are
+/// exactly those of the one-thread run. Small files are read whole by one worker each (through
+/// ScanFile); a file longer than ParallelLimits::chunkBytes is cut into chunks that all workers
+/// count side by side (ReadAt) and whose byte counts are then added up. Each file is opened once.
+/// The FileSystem must allow OpenForRead from several threads at once and ReadAt on one
+/// ByteSource from several threads at once (PosixFileSystem does).
+class ParallelFileCounter final : public FileCounter {
+public:
+    ParallelFileCounter(FileSystem& fs, unsigned jobs, ParallelLimits limits = {});
+    ~ParallelFileCounter() override;
+    ParallelFileCounter(const ParallelFileCounter&) = delete;
+    ParallelFileCounter& operator=(const ParallelFileCounter&) = delete;
+
+    /// Starts the workers on `paths`; the code page choice is taken from `st` now.
+    void Begin(const StatsState& st, const std::vector<std::string>& paths) override;
+    /// Waits for paths[index] and applies its counts as CountFile would. Indexes must come in
+    /// order 0, 1, 2, ...; any other call (or a run without workers) reads the file right here.
+    /// While a chunked file is being counted, `progress` follows its bytes.
+    Status Count(StatsState& st, std::size_t index, const std::string& path,
+                 ProgressSink* progress, std::int64_t* bytesRead) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// The run of the start button (RunDriver) with the files counted on `jobs` threads. The outcome,
+/// the record and the lists are the same as those of RunDriver; jobs <= 1 is RunDriver itself.
+RunOutcome ParallelRunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
+                             unsigned jobs, RunObserver* observer = nullptr,
+                             ParallelLimits limits = {});
+
+}  // namespace tallix

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/byte_histogram.h"
+
+namespace tallix {
+
+/// Counts the characters of a UTF-8 text, as code page 1251 bytes, so that the Win table turns
+/// the totals into slots: a character below U+0080 counts as its own byte, А..я as their cp1251
+/// bytes 192..255, Ё and ё as 168 and 184. Every other character, and every byte that is not
+/// part of a valid sequence, is not counted at all. Invalid input is taken the way a decoder
+/// that replaces each maximal invalid subpart would take it: a broken sequence never swallows
+/// the byte that broke it, so ASCII bytes always count.
+///
+/// Every byte is looked at once. The text may arrive in pieces of any size: a sequence cut by the
+/// end of one Add is completed by the next. Pieces of one text can also be counted side by side
+/// by separate objects: start each with StartAfter(the byte just before the piece); each
+/// character is then counted by exactly one of them, and adding their totals gives the totals of
+/// the whole text.
+class Utf8Histogram {
+public:
+    Utf8Histogram() : Utf8Histogram(ByteHistogram::Limits{}) {}
+    /// The limits of the byte counter underneath (see ByteHistogram).
+    explicit Utf8Histogram(ByteHistogram::Limits limits) : bytes_(limits) {}
+
+    /// Forgets everything, as at the start of a text.
+    void Clear();
+    /// Continues a text whose byte just before the next Add is `byteBefore`.
+    void StartAfter(std::uint8_t byteBefore) { last_ = byteBefore; }
+    /// Counts data[0..size) as the continuation of what was added before.
+    void Add(const std::uint8_t* data, std::size_t size);
+    /// Counts per code page 1251 byte of every character counted so far. Index 0 and the bytes
+    /// that no counted character has stay meaningless: map the totals through the Win table.
+    ByteCounts Totals() const { return bytes_.Totals(); }
+    /// Bytes of UTF-8 added since Clear.
+    std::uint64_t Added() const { return bytes_.Added(); }
+
+private:
+    ByteHistogram bytes_;
+    std::uint8_t last_ = 0;  // the byte before the next one to come
+};
+
+/// The code page 1251 byte that stands for the character whose UTF-8 bytes end with `byte`,
+/// `before` being the byte in front of it; 0 when `byte` completes no counted character. The
+/// plain form of what Utf8Histogram does 16 bytes at a time.
+constexpr std::uint8_t Utf8CountedByte(std::uint8_t before, std::uint8_t byte) {
+    if (byte < 0x80) return byte;
+    if (byte > 0xBF) return 0;  // a lead byte or an invalid one: never the end of a character
+    if (before == 0xD0) {       // U+0400..U+043F
+        if (byte >= 0x90) return static_cast<std::uint8_t>(byte + 0x30);  // А..п
+        return byte == 0x81 ? 168 : 0;                                    // Ё
+    }
+    if (before == 0xD1) {  // U+0440..U+047F
+        if (byte <= 0x8F) return static_cast<std::uint8_t>(byte + 0x70);  // р..я
+        return byte == 0x91 ? 184 : 0;                                    // ё
+    }
+    return 0;
+}
+
+}  // namespace tallix

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tallix {
+
+/// The program's message boxes: a text, an OK button, no icon and a title. Replaceable so that
+/// tests can script them.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    /// Shows the box and returns when the user has closed it. An empty title shows the
+    /// program's title "TALLIX". `owner` is the window the box is modal to, or none.
+    virtual void Show(QWidget* owner, const QString& text, const QString& title = {}) = 0;
+};
+
+/// Message boxes on QMessageBox.
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void Show(QWidget* owner, const QString& text, const QString& title = {}) override;
+};
+
+/// The title a box shows for `title`: the program's title when it names none.
+QString MessageBoxTitle(const QString& title);
+
+}  // namespace tallix

@@ -1,0 +1,138 @@
+#include "present/result_list.h"
+
+#include <QFile>
+#include <QHeaderView>
+
+#include "present/window_geometry.h"
+
+namespace tallix {
+
+namespace {
+
+struct ColumnSpec {
+    const char* caption;
+    int widthTwips;
+};
+
+using ListColumns = std::array<ColumnSpec, 3>;
+
+ListColumns ColumnsOf(ListId id) {
+    switch (id) {
+        case ListId::LV:
+        case ListId::LV1:
+            return {{{"Буква", 700}, {"Количество", 1440}, {"%", 700}}};
+        case ListId::LV2:
+            return {{{"Знак", 550}, {"Количество", 1440}, {"%", 700}}};
+        case ListId::LVfile:
+        case ListId::LVFileEng:
+            return {{{"Буква", 700}, {"%", 700}, {"Файл", 1440}}};
+        case ListId::LvFileSing:
+            return {{{"Знак", 700}, {"%", 700}, {"Файл", 1440}}};
+    }
+    return {};
+}
+
+const char* ObjectNameOf(ListId id) {
+    switch (id) {
+        case ListId::LV:
+            return "LV";
+        case ListId::LV1:
+            return "LV1";
+        case ListId::LV2:
+            return "LV2";
+        case ListId::LVfile:
+            return "LVfile";
+        case ListId::LVFileEng:
+            return "LVFileEng";
+        case ListId::LvFileSing:
+            return "LvFileSing";
+    }
+    return "";
+}
+
+}  // namespace
+
+QString CellDisplayText(ListId id, int column, const std::string& cell) {
+    if (column == 0 && cell == "\x7f") return QString(QChar(0x2421));  // SYMBOL FOR DELETE
+    if (column == 2 && !IsGeneralList(id)) {
+        // File names are raw bytes; decodeName keeps what is valid UTF-8 and marks the rest.
+        return QFile::decodeName(QByteArray::fromStdString(cell));
+    }
+    return QString::fromStdString(cell);
+}
+
+ResultItem::ResultItem(ResultRow row) : row_(std::move(row)) {}
+
+bool ResultItem::operator<(const QTreeWidgetItem& other) const {
+    const auto* list = qobject_cast<const ResultList*>(treeWidget());
+    const int column = list ? list->SortKey() : 0;
+    const ResultRow& a = row_;
+    const ResultRow& b = static_cast<const ResultItem&>(other).row_;
+    const int c = CompareCellText(a.cells[static_cast<std::size_t>(column)],
+                                  b.cells[static_cast<std::size_t>(column)]);
+    if (c != 0) return c < 0;
+    return FlatIndex(a.slot.cls, a.slot.slot) < FlatIndex(b.slot.cls, b.slot.slot);
+}
+
+ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id) {
+    setObjectName(QString::fromLatin1(ObjectNameOf(id)));
+    setColumnCount(3);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);  // sorting is ours: ascending only, by the sort key
+    // The small type of the toolkit's lists: share texts fit their narrow columns.
+    QFont small = font();
+    small.setPointSizeF(8.0);
+    setFont(small);
+
+    const ListColumns columns = ColumnsOf(id);
+    QStringList captions;
+    for (const ColumnSpec& c : columns) captions << QString::fromUtf8(c.caption);
+    setHeaderLabels(captions);
+    QHeaderView* head = header();
+    head->setStretchLastSection(false);
+    head->setSectionsMovable(false);
+    head->setSectionsClickable(true);
+    head->setSortIndicatorShown(false);
+    for (int i = 0; i < 3; ++i) {
+        setColumnWidth(i, Px(columns[static_cast<std::size_t>(i)].widthTwips));
+    }
+    connect(head, &QHeaderView::sectionClicked, this,
+            [this](int logicalIndex) { ColumnClick(logicalIndex + 1); });
+}
+
+void ResultList::ColumnClick(int index) {
+    if (index < 1 || index > 3) return;
+    sortKey_ = index - 1;
+    sortItems(sortKey_, Qt::AscendingOrder);
+}
+
+void ResultList::SetRows(const ResultRows& rows) {
+    clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const ResultRow& row : rows) {
+        auto* item = new ResultItem(row);
+        for (int col = 0; col < 3; ++col) {
+            item->setText(col, CellDisplayText(id_, col, row.cells[static_cast<std::size_t>(col)]));
+        }
+        item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+        items << item;
+    }
+    addTopLevelItems(items);
+    sortItems(sortKey_, Qt::AscendingOrder);
+}
+
+ResultRows ResultList::DisplayedRows() const {
+    ResultRows rows;
+    const int n = topLevelItemCount();
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) rows.push_back(static_cast<const ResultItem*>(topLevelItem(i))->Row());
+    return rows;
+}
+
+}  // namespace tallix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include "core/result_lists.h"
+
+namespace tallix {
+
+/// One row of a result list. It keeps the row as the core built it (slot and cell texts) and
+/// orders itself exactly as SortRows does: by the cell text of the list's sort column, compared
+/// with CompareCellText, ties broken by slot.
+class ResultItem final : public QTreeWidgetItem {
+public:
+    explicit ResultItem(ResultRow row);
+    const ResultRow& Row() const { return row_; }
+    bool operator<(const QTreeWidgetItem& other) const override;
+
+private:
+    ResultRow row_;
+};
+
+/// The text a cell shows for a cell of the core's rows: labels that are control characters
+/// (U+007F) as their visible pictures (␡), file names that are not valid UTF-8 decoded
+/// leniently. Only the display changes; sorting and the report use the cell itself.
+QString CellDisplayText(ListId id, int column, const std::string& cell);
+
+/// A result list: three columns with the captions and widths of its kind, rows sorted in
+/// ascending order by one column, the sort key, which a click on a column header chooses.
+class ResultList final : public QTreeWidget {
+    Q_OBJECT
+public:
+    ResultList(ListId id, QWidget* parent);
+
+    ListId Id() const { return id_; }
+    /// The 0-based sort column; 0 (the character) until a header is clicked.
+    int SortKey() const { return sortKey_; }
+    /// The header click: `index` is 1-based (1 for column 0). The list sorts by that column at
+    /// once and keeps it across later fillings.
+    void ColumnClick(int index);
+    /// Replaces every row by `rows` and sorts them by the sort key.
+    void SetRows(const ResultRows& rows);
+    /// The rows in the order the list shows them.
+    ResultRows DisplayedRows() const;
+
+private:
+    ListId id_;
+    int sortKey_ = 0;
+};
+
+}  // namespace tallix

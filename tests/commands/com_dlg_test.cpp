@@ -1,0 +1,146 @@
+// The chooser module: FilterToNul, the settings handed to the dialogs, and the real dialogs
+// driven from the test.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "commands/com_dlg.h"
+#include "scripted_dialogs.h"
+#include "window_test_support.h"
+
+using namespace tallix;
+
+namespace {
+
+// Runs `act` on the file dialog as soon as it is open.
+void WhenDialogOpens(std::function<void(QFileDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        act(dialog);
+    });
+}
+
+}  // namespace
+
+class ComDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filterToNul_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bars") << "a|b|" << QString("a") + QChar(0) + "b" + QChar(0);
+        QTest::newRow("no bar") << "Текстовые файлы" << "Текстовые файлы";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("only bars") << "||" << QString(2, QChar(0));
+    }
+    void filterToNul() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString out = FilterToNul(text);
+        QCOMPARE(out, expected);
+        QCOMPARE(out.size(), text.size());
+    }
+
+    void nameFiltersOfTheProgramsFilterTexts() {
+        QCOMPARE(NameFiltersFromDlgFilter("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"),
+                 (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*) (*)"}));
+        QCOMPARE(NameFiltersFromDlgFilter(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"),
+                 (QStringList{" Файл статистики (*.log) (*.log)", "Все файла (*.*) (*)"}));
+        QCOMPARE(NameFiltersFromDlgFilter("Тексты|*.txt;*.log|"), (QStringList{"Тексты (*.txt *.log)"}));
+        QVERIFY(NameFiltersFromDlgFilter("").isEmpty());
+    }
+
+    void pickFileHandsOverTheSettingsAndTrimsSpaces() {
+        testing::ScriptedDialogs dialogs;
+        ComDlg dlg(dialogs);
+        QWidget owner;
+        dlg.DlgOwner = &owner;
+        dlg.DlgFilter = "Текстовые файлы|*.txt|";
+        dialogs.answers = {"  /tmp/new name  ", "", "/tmp/нет такого файла"};
+        QCOMPARE(dlg.PickFile(), QString("/tmp/new name"));
+        QCOMPARE(dlg.PickFile(), QString());
+        // A typed name of a file that does not exist comes back unchanged, no extension added.
+        QCOMPARE(dlg.PickFile(), QString("/tmp/нет такого файла"));
+        QCOMPARE(dialogs.calls.size(), std::size_t{3});
+        QCOMPARE(dialogs.calls[0].owner, &owner);
+        QCOMPARE(dialogs.calls[0].nameFilters, QStringList{"Текстовые файлы (*.txt)"});
+        QVERIFY(!dialogs.calls[0].folder);
+        // The settings keep their values from call to call.
+        QCOMPARE(dlg.DlgFilter, QString("Текстовые файлы|*.txt|"));
+    }
+
+    void browseFolderFlagsMinusOneAndOneAreTheSame() {
+        testing::ScriptedDialogs dialogs;
+        ComDlg dlg(dialogs);
+        dlg.BrowseTitle = "Выберите папку";
+        dialogs.answers = {"/tmp/a", ""};
+        dlg.BrowseFlags = -1;
+        QCOMPARE(dlg.BrowseFolder(), QString("/tmp/a"));
+        dlg.BrowseFlags = 1;
+        QCOMPARE(dlg.BrowseFolder(), QString());
+        QCOMPARE(dialogs.calls[0].flags, 1u);
+        QCOMPARE(dialogs.calls[1].flags, 1u);
+        QCOMPARE(dialogs.calls[0].title, QString("Выберите папку"));
+        QCOMPARE(dialogs.calls[0].owner, nullptr);
+    }
+
+    void realFileDialogAcceptsATypedNameThatDoesNotExist() {
+        QTemporaryDir dir;
+        const QString typed = dir.filePath("отчёт без расширения");
+        QtFileDialogs dialogs;
+        QStringList shownFilters;
+        QString title;
+        WhenDialogOpens([&](QFileDialog* d) {
+            shownFilters = d->nameFilters();
+            title = d->windowTitle();
+            QVERIFY(d->testOption(QFileDialog::DontConfirmOverwrite));
+            QVERIFY(d->defaultSuffix().isEmpty());
+            auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(edit);
+            edit->setText(typed);
+            static_cast<QDialog*>(d)->accept();
+        });
+        const QStringList filters = NameFiltersFromDlgFilter("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|");
+        QCOMPARE(dialogs.OpenFile(nullptr, filters), typed);
+        QCOMPARE(shownFilters, filters);
+        QVERIFY(!title.isEmpty());  // the system's default title
+        QVERIFY(!QFile::exists(typed));
+    }
+
+    void realDialogsGiveEmptyTextOnCancel() {
+        QtFileDialogs dialogs;
+        WhenDialogOpens([](QFileDialog* d) { d->reject(); });
+        QCOMPARE(dialogs.OpenFile(nullptr, {"Текстовые файлы (*.txt)"}), QString());
+        WhenDialogOpens([](QFileDialog* d) { d->reject(); });
+        QCOMPARE(dialogs.ChooseFolder(nullptr, "Выберите папку", 1), QString());
+    }
+
+    void realFolderBrowserReturnsTheFullPath() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("тексты"));
+        const QString folder = dir.filePath("тексты");
+        QtFileDialogs dialogs;
+        QWidget owner;
+        QString title;
+        QWidget* parent = nullptr;
+        WhenDialogOpens([&](QFileDialog* d) {
+            title = d->windowTitle();
+            parent = d->parentWidget();
+            QVERIFY(d->testOption(QFileDialog::ShowDirsOnly));
+            d->setDirectory(folder);
+            static_cast<QDialog*>(d)->accept();
+        });
+        QCOMPARE(dialogs.ChooseFolder(&owner, "Выберите папку", 1), folder);
+        QCOMPARE(title, QString("Выберите папку"));
+        QCOMPARE(parent, &owner);
+    }
+};
+
+TALLIX_OFFSCREEN_TEST_MAIN(ComDlgTest)
+#include "com_dlg_test.moc"

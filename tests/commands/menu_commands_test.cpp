@@ -1,0 +1,307 @@
+// The menu commands: open a file or a folder (and their cancels), the code-page menu, the
+// about box, exit, drops on the window and the path given at start.
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <cstdio>
+
+#include "commands/startup_path.h"
+#include "commands_fixture.h"
+#include "core/scanner.h"
+
+using namespace tallix;
+using tallix::testing::CommandsFixture;
+
+namespace {
+
+// Delivers a drag entering and a drop of `mime` on the window; true when the drop was taken.
+bool Drop(Form1& form, QMimeData* mime) {
+    const QPointF at(300, 200);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+struct Snapshot {
+    bool fileOpened, folderOpened;
+    std::string filePath, folderPath;
+    QString caption, button;
+    bool buttonEnabled;
+};
+Snapshot Take(const CommandsFixture& f) {
+    return {f.St().FileOpened, f.St().FolderOpened, f.St().FilePath, f.St().FolderPath,
+            f.Caption(), f.Button(), f.form.Command1()->isEnabled()};
+}
+void Same(const Snapshot& a, const Snapshot& b) {
+    QCOMPARE(a.fileOpened, b.fileOpened);
+    QCOMPARE(a.folderOpened, b.folderOpened);
+    QCOMPARE(a.filePath, b.filePath);
+    QCOMPARE(a.folderPath, b.folderPath);
+    QCOMPARE(a.caption, b.caption);
+    QCOMPARE(a.button, b.button);
+    QCOMPARE(a.buttonEnabled, b.buttonEnabled);
+}
+
+struct Marks {
+    bool autoChecked, winChecked, dosChecked, winEnabled, dosEnabled;
+    friend bool operator==(const Marks&, const Marks&) = default;
+};
+Marks MarksOf(const CommandsFixture& f) {
+    const Form1Menus& m = f.form.Menus();
+    return {m.AutoKod->isChecked(), m.WinKod->isChecked(), m.DosKod->isChecked(),
+            m.WinKod->isEnabled(), m.DosKod->isEnabled()};
+}
+
+}  // namespace
+
+class MenuCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openFileSetsStateCaptionAndButton() {
+        CommandsFixture f;
+        f.dialogs.answers = {"/tmp/тексты/война и мир.txt"};
+        f.form.Menus().Open->trigger();
+        QCOMPARE(f.dialogs.calls.size(), std::size_t{1});
+        QCOMPARE(f.dialogs.calls[0].owner, &f.form);
+        QCOMPARE(f.dialogs.calls[0].nameFilters,
+                 (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*) (*)"}));
+        QCOMPARE(f.comDlg.DlgFilter, QString("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"));
+        QCOMPARE(f.St().FilePath, std::string("/tmp/тексты/война и мир.txt"));
+        QVERIFY(f.St().FileOpened && !f.St().FolderOpened);
+        QCOMPARE(f.Caption(), QString("Открыт /tmp/тексты/война и мир.txt"));
+        QVERIFY(f.form.Command1()->isEnabled());
+        QCOMPARE(f.Button(), QString("Начать"));
+        // Opening the same file again gives the same state.
+        const Snapshot once = Take(f);
+        f.dialogs.answers = {"/tmp/тексты/война и мир.txt"};
+        f.commands.OpenClick();
+        Same(Take(f), once);
+    }
+
+    void openFolderSetsStateCaptionAndButton() {
+        CommandsFixture f;
+        f.dialogs.answers = {"/home/user/тексты"};
+        f.form.Menus().OpenD->trigger();
+        const auto& call = f.dialogs.calls.at(0);
+        QVERIFY(call.folder);
+        QCOMPARE(call.owner, nullptr);  // no open-file or save command has set an owner yet
+        QCOMPARE(call.title, QString("Выберите папку в которой находять текстовые файлы"));
+        QCOMPARE(call.flags, 1u);
+        QCOMPARE(f.comDlg.BrowseFlags, std::int16_t{-1});
+        QCOMPARE(f.St().FolderPath, std::string("/home/user/тексты"));
+        QVERIFY(f.St().FolderOpened && !f.St().FileOpened);
+        QCOMPARE(f.Caption(), QString("Папка /home/user/тексты"));
+        QCOMPARE(f.Button(), QString("Жми сюда!!!"));
+        QVERIFY(f.form.Command1()->isEnabled());
+        // After an open-file command the browser is owned by the window.
+        f.dialogs.answers = {"/tmp/a.txt", "/tmp"};
+        f.commands.OpenClick();
+        f.commands.OpenDClick();
+        QCOMPARE(f.dialogs.calls.back().owner, &f.form);
+    }
+
+    void fileAfterFolderKeepsTheFolderPath() {
+        CommandsFixture f;
+        f.dialogs.answers = {"/data/folder", "/data/file.txt"};
+        f.commands.OpenDClick();
+        f.commands.OpenClick();
+        QVERIFY(!f.St().FolderOpened && f.St().FileOpened);
+        QCOMPARE(f.St().FolderPath, std::string("/data/folder"));
+        QCOMPARE(f.Caption(), QString("Открыт /data/file.txt"));
+        QCOMPARE(f.Button(), QString("Начать"));
+        f.dialogs.answers = {"/data/other"};
+        f.commands.OpenDClick();
+        QCOMPARE(f.St().FilePath, std::string("/data/file.txt"));
+        QVERIFY(f.St().FolderOpened && !f.St().FileOpened);
+    }
+
+    void cancelledChoosersChangeNothing() {
+        CommandsFixture f;
+        Snapshot start = Take(f);
+        f.commands.OpenClick();   // cancel
+        f.commands.OpenDClick();  // cancel
+        Same(Take(f), start);
+        QCOMPARE(f.Button(), QString("Рассчёт"));
+        QVERIFY(!f.form.Command1()->isEnabled());
+
+        f.dialogs.answers = {"/data/folder"};
+        f.commands.OpenDClick();
+        const Snapshot folder = Take(f);
+        f.commands.OpenClick();  // cancel after a folder was chosen
+        Same(Take(f), folder);
+        QVERIFY(f.Caption().startsWith("Папка "));
+        QCOMPARE(f.Button(), QString("Жми сюда!!!"));
+    }
+
+    void codePageMenu() {
+        CommandsFixture f;
+        const Form1Menus& m = f.form.Menus();
+        const Marks start = MarksOf(f);
+        QCOMPARE(start, (Marks{true, true, false, false, false}));
+
+        m.AutoKod->trigger();  // detection off
+        QVERIFY(!f.St().AutoCode);
+        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
+        QVERIFY(f.St().WinCode);
+        m.AutoKod->trigger();  // and on again: the state from before
+        QCOMPARE(MarksOf(f), start);
+        QVERIFY(f.St().AutoCode && f.St().WinCode);
+
+        m.AutoKod->trigger();
+        m.WinKod->trigger();  // a click on the checked item keeps it checked
+        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
+        QVERIFY(f.St().WinCode);
+        m.DosKod->trigger();
+        QCOMPARE(MarksOf(f), (Marks{false, false, true, true, true}));
+        QVERIFY(!f.St().WinCode);
+        m.AutoKod->trigger();
+        m.AutoKod->trigger();  // the manual choice survives detection on and off
+        QCOMPARE(MarksOf(f), (Marks{false, false, true, true, true}));
+        QVERIFY(!f.St().WinCode);
+        m.WinKod->trigger();
+        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
+        QVERIFY(f.St().WinCode);
+    }
+
+    void detectionLeavesWinCodeThatNoMarkShows() {
+        QTemporaryDir dir;
+        QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), testing::WinSampleText()));
+        QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), testing::DosSampleText()));
+        CommandsFixture f;
+        f.dialogs.answers = {dir.path()};
+        f.commands.OpenDClick();
+        f.form.Command1Click();
+        QVERIFY(!f.St().WinCode);  // the last file was detected as Dos text
+        f.form.Menus().AutoKod->trigger();
+        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
+        QVERIFY(!f.St().WinCode);
+
+        // The next run reads with the Dos table although "Win" carries the mark.
+        f.dialogs.answers = {dir.filePath("a.txt")};
+        f.commands.OpenClick();
+        f.form.Command1Click();
+        PosixFileSystem fs;
+        auto dos = ScanFile(fs, dir.filePath("a.txt").toStdString(), false, CodePage::Dos, nullptr);
+        QVERIFY(dos.ok());
+        for (int s = 1; s <= kRusSlots; ++s) {
+            QCOMPARE(f.St().RusSum[s], dos->counts[static_cast<std::size_t>(FlatIndex(CharClass::Rus, s))]);
+        }
+        f.form.Menus().WinKod->trigger();
+        QVERIFY(f.St().WinCode);
+    }
+
+    void aboutBox() {
+        CommandsFixture f;
+        f.form.Menus().about->trigger();
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        const QString text = f.boxes.shown[0].text;
+        QCOMPARE(f.boxes.shown[0].title, QString("TALLIX"));
+        QCOMPARE(text, QString("\r\nНакатал команда Tallix\r\nПишите письма на tallix@example.org"));
+        QCOMPARE(text.split("\r\n").size(), 3);
+        QCOMPARE(f.Caption(), QString("Tallix 1.2"));
+    }
+
+    void exitEndsTheProgram() {
+        CommandsFixture f;
+        f.form.Menus().Finish->trigger();
+        QCOMPARE(f.endCalls, 1);
+        QVERIFY(f.boxes.shown.empty());
+    }
+
+    void dropsOfEachKind() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("текст.txt");
+        QVERIFY(testing::WriteBytes(file, testing::WinSampleText()));
+        CommandsFixture f;
+
+        QMimeData one;
+        one.setUrls({QUrl::fromLocalFile(file)});
+        QVERIFY(Drop(f.form, &one));
+        QCOMPARE(f.St().FilePath, file.toStdString());
+        QVERIFY(f.St().FileOpened && !f.St().FolderOpened);
+        QCOMPARE(f.Caption(), "Открыт " + file);
+        QCOMPARE(f.Button(), QString("Начать"));
+
+        QMimeData folder;
+        folder.setUrls({QUrl::fromLocalFile(dir.path())});
+        QVERIFY(Drop(f.form, &folder));
+        QCOMPARE(f.St().FolderPath, dir.path().toStdString());
+        QVERIFY(f.St().FolderOpened && !f.St().FileOpened);
+        QCOMPARE(f.Caption(), "Папка " + dir.path());
+        QCOMPARE(f.Button(), QString("Жми сюда!!!"));
+
+        const Snapshot before = Take(f);
+        QMimeData several;
+        several.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path())});
+        QVERIFY(!Drop(f.form, &several));
+        QMimeData web;
+        web.setUrls({QUrl("https://example.org/text.txt")});
+        QVERIFY(!Drop(f.form, &web));
+        QMimeData text;
+        text.setText(file);
+        QVERIFY(!Drop(f.form, &text));
+        Same(Take(f), before);
+        QVERIFY(f.dialogs.calls.empty());  // no chooser was involved
+
+        // A cp1251 name arrives as its bytes and can be counted.
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/\xF2\xE5\xEA\xF1\xF2.txt";
+        {
+            FILE* fp = std::fopen(raw.constData(), "wb");
+            QVERIFY(fp);
+            const QByteArray sample = testing::WinSampleText();
+            QCOMPARE(std::fwrite(sample.constData(), 1, static_cast<std::size_t>(sample.size()), fp),
+                     static_cast<std::size_t>(sample.size()));
+            std::fclose(fp);
+        }
+        QMimeData odd;
+        odd.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+        QVERIFY(Drop(f.form, &odd));
+        QCOMPARE(f.St().FilePath, raw.toStdString());
+        f.form.Command1Click();
+        QVERIFY(f.boxes.shown.empty());
+        QVERIFY(f.St().TotalChars > 0);
+        std::remove(raw.constData());  // QTemporaryDir cannot see names that are not UTF-8
+    }
+
+    void startupPath() {
+        const char* none[] = {"tallix"};
+        QVERIFY(StartupPath(1, none).isEmpty());
+        const char* two[] = {"tallix", "/a", "/b"};
+        QVERIFY(StartupPath(3, two).isEmpty());
+        const char* absolute[] = {"tallix", "/tmp/тексты"};
+        QCOMPARE(StartupPath(2, absolute), QByteArray("/tmp/тексты"));
+        const char* relative[] = {"tallix", "samples"};
+        QCOMPARE(StartupPath(2, relative), QFile::encodeName(QDir::currentPath()) + "/samples");
+    }
+
+    void pathGivenAtStartOpensLikeTheMenu() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("a.txt");
+        QVERIFY(testing::WriteBytes(file, "abc"));
+        CommandsFixture f;
+        f.commands.OpenPath(QFile::encodeName(dir.path()));
+        QVERIFY(f.St().FolderOpened);
+        QCOMPARE(f.Caption(), "Папка " + dir.path());
+        f.commands.OpenPath(QFile::encodeName(file));
+        QVERIFY(f.St().FileOpened);
+        QCOMPARE(f.Caption(), "Открыт " + file);
+        // A name that does not exist opens as a file, as a typed name in the chooser does.
+        f.commands.OpenPath(QFile::encodeName(dir.filePath("missing.txt")));
+        QVERIFY(f.St().FileOpened);
+        // No path: the window stays as it starts.
+        CommandsFixture fresh;
+        fresh.commands.OpenPath({});
+        QCOMPARE(fresh.Caption(), QString("Tallix 1.2"));
+        QVERIFY(!fresh.form.Command1()->isEnabled());
+    }
+};
+
+TALLIX_OFFSCREEN_TEST_MAIN(MenuCommandsTest)
+#include "menu_commands_test.moc"

@@ -1,0 +1,199 @@
+// "Сохранить": the report written from the lists as they are shown, byte for byte what the
+// command line writes for the same run, and nothing lost when the file cannot be written.
+
+#include <QAction>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "commands/save_command.h"
+#include "commands_fixture.h"
+#include "present/result_list.h"
+
+using namespace tallix;
+using tallix::testing::CommandsFixture;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Two texts, one per code page, so that detection has work to do.
+void FillFolder(const QTemporaryDir& dir) {
+    QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), testing::WinSampleText()));
+    QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), testing::DosSampleText()));
+}
+
+void RunOn(CommandsFixture& f, const QString& folder) {
+    f.dialogs.answers = {folder};
+    f.commands.OpenDClick();
+    f.form.Command1Click();
+    QVERIFY(f.boxes.shown.empty());
+}
+
+std::string ExpectedReport(const CommandsFixture& f, int lvColumn) {
+    ResultRows lv = f.form.List(ListId::LV)->DisplayedRows();
+    ResultRows lv1 = f.form.List(ListId::LV1)->DisplayedRows();
+    ResultRows lv2 = f.form.List(ListId::LV2)->DisplayedRows();
+    SortRows(lv, lvColumn);
+    SortRows(lv1, 0);
+    SortRows(lv2, 0);
+    return BuildReport(ReportInputFromRows(lv, lv1, lv2, f.St().TotalChars));
+}
+
+// Restores the file size limit and SIGXFSZ at the end of a scope.
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*savedHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+};
+
+}  // namespace
+
+class SaveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void savingBeforeTheFirstRunWritesNothing() {
+        QTemporaryDir dir;
+        CommandsFixture f;
+        f.dialogs.answers = {dir.filePath("report.log")};
+        f.form.Menus().Save->trigger();
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QVERIFY(f.boxes.shown[0].text.contains("Сохранять пока нечего"));
+        QVERIFY(f.dialogs.calls.empty());
+        QVERIFY(!QFile::exists(dir.filePath("report.log")));
+    }
+
+    void reportEqualsTheRowsInDisplayOrder() {
+        QTemporaryDir data, out;
+        FillFolder(data);
+        CommandsFixture f;
+        RunOn(f, data.path());
+        const QString path = out.filePath("отчёт");  // no extension: written under that name
+        f.dialogs.answers = {path};
+        f.form.Menus().Save->trigger();
+        QVERIFY(f.boxes.shown.empty());
+        const auto& call = f.dialogs.calls.back();
+        QCOMPARE(call.owner, &f.form);
+        QCOMPARE(call.nameFilters,
+                 (QStringList{" Файл статистики (*.log) (*.log)", "Все файла (*.*) (*)"}));
+        QCOMPARE(f.comDlg.DlgFilter, QString(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"));
+        QCOMPARE(ReadAll(path).toStdString(), ExpectedReport(f, 0));
+        QVERIFY(!QFile::exists(path + ".log"));
+    }
+
+    void aSortedListWritesItsRowsInThatOrder() {
+        QTemporaryDir data, out;
+        FillFolder(data);
+        CommandsFixture f;
+        RunOn(f, data.path());
+        f.form.List(ListId::LV)->ColumnClick(2);  // "Количество"
+        const QString path = out.filePath("sorted.log");
+        f.dialogs.answers = {path};
+        f.commands.SaveClick();
+        const std::string report = ReadAll(path).toStdString();
+        QCOMPARE(report, ExpectedReport(f, 1));
+        QVERIFY(report != ExpectedReport(f, 0));
+        // Saving changes nothing in the window.
+        QCOMPARE(f.form.List(ListId::LV)->SortKey(), 1);
+        QVERIFY(f.Caption().startsWith("Время-> "));
+    }
+
+    void reportEqualsWhatTheCommandLineWrites() {
+#ifndef TALLIX_CLI_PATH
+        QSKIP("tallix-cli is not built");
+#else
+        QTemporaryDir data, out;
+        FillFolder(data);
+        CommandsFixture f;
+        RunOn(f, data.path());
+        const QString window = out.filePath("window.log");
+        f.dialogs.answers = {window};
+        f.commands.SaveClick();
+
+        const QString cli = out.filePath("cli.log");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C");
+        p.setProcessEnvironment(env);
+        p.start(TALLIX_CLI_PATH, {"--jobs", "1", "--report", cli, data.path()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(ReadAll(window), ReadAll(cli));
+#endif
+    }
+
+    void anExistingFileIsReplacedWhole() {
+        QTemporaryDir data, out;
+        FillFolder(data);
+        CommandsFixture f;
+        RunOn(f, data.path());
+        const QString path = out.filePath("old.log");
+        QVERIFY(testing::WriteBytes(path, QByteArray(100000, 'x')));
+        f.dialogs.answers = {path};
+        f.commands.SaveClick();
+        QCOMPARE(ReadAll(path).toStdString(), ExpectedReport(f, 0));
+    }
+
+    void cancelWritesNothing() {
+        QTemporaryDir data, out;
+        FillFolder(data);
+        CommandsFixture f;
+        RunOn(f, data.path());
+        const QString path = out.filePath("keep.log");
+        QVERIFY(testing::WriteBytes(path, "old report"));
+        f.commands.SaveClick();  // the chooser is cancelled
+        QCOMPARE(ReadAll(path), QByteArray("old report"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"keep.log"});
+        QVERIFY(f.boxes.shown.empty());
+    }
+
+    void aFailingSaveSaysWhyAndKeepsTheOldFile() {
+        QTemporaryDir data, out;
+        FillFolder(data);
+        CommandsFixture f;
+        RunOn(f, data.path());
+
+        const QString missing = out.filePath("no-such-folder/report.log");
+        f.dialogs.answers = {missing};
+        f.commands.SaveClick();
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QVERIFY2(f.boxes.shown[0].text.contains(missing) &&
+                     f.boxes.shown[0].text.contains("No such file or directory"),
+                 qPrintable(f.boxes.shown[0].text));
+        QVERIFY(!QFile::exists(missing));
+
+        const QString path = out.filePath("keep.log");
+        QVERIFY(testing::WriteBytes(path, "old report"));
+        f.dialogs.answers = {path};
+        {
+            FileSizeLimit limit(64);  // the new report cannot be written in full
+            f.commands.SaveClick();
+        }
+        QCOMPARE(f.boxes.shown.size(), std::size_t{2});
+        QVERIFY2(f.boxes.shown[1].text.contains("File too large"), qPrintable(f.boxes.shown[1].text));
+        QCOMPARE(ReadAll(path), QByteArray("old report"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"keep.log"});
+    }
+};
+
+TALLIX_OFFSCREEN_TEST_MAIN(SaveTest)
+#include "save_test.moc"

@@ -1,0 +1,120 @@
+#include "core/result_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tallix {
+namespace {
+
+constexpr CharClass R = CharClass::Rus, E = CharClass::Eng, S = CharClass::Sign;
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(CompareCellTextTest, Order) {
+    struct Case {
+        std::string a, b;
+        int order;
+    };
+    const Case cases[] = {
+        {"100", "20", -1},
+        {"20", "100", 1},
+        {"0", "0", 0},
+        {"", "0", -1},
+        {"9", "10", 1},
+        {"12.5", "12", 1},
+        {"12.5", "123", -1},
+        {"12,5", "123", -1},
+        {"12,5", "12.5", -1},
+        {"0,0001", "0", 1},
+        {"33,3333", "4", -1},
+        {"Е", "Ё", -1},
+        {"Ё", "Ж", -1},
+        {"е", "ё", -1},
+        {"ё", "ж", -1},
+        {"Я", "Ё", 1},
+        {"А", "Б", -1},
+        {"Z", "А", -1},
+        {"a", "B", 1},
+        {"\x7F", "А", -1},
+        {"~", "\x7F", -1},
+        // Bytes that are not UTF-8 (a cp1251 file name) sort after every character, by value.
+        {"\xC0", "Я", 1},
+        {"\xC0", "\xC1", -1},
+        {"a\xE0", "a\xE0", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sign(CompareCellText(c.a, c.b)), c.order) << c.a << " vs " << c.b;
+        EXPECT_EQ(Sign(CompareCellText(c.b, c.a)), -c.order) << c.b << " vs " << c.a;
+    }
+}
+
+std::vector<int> SlotsOf(const ResultRows& rows) {
+    std::vector<int> slots;
+    for (const ResultRow& r : rows) slots.push_back(r.slot.slot);
+    return slots;
+}
+
+TEST(SortRowsTest, SortsByTextAndBreaksTiesBySlot) {
+    StatsState st;
+    st.RusSum[1] = 100;  // А
+    st.RusSum[2] = 20;   // Б
+    st.RusSum[6] = 3;    // Е
+    st.RusSum[33] = 20;  // Ё
+    ResultLists lists = vivod(st, {"."});
+    ResultRows lv = lists[ListId::LV];
+
+    SortRows(lv, 0);
+    ASSERT_EQ(lv.size(), 33u);
+    EXPECT_EQ(lv[5].cells[0], "Е");
+    EXPECT_EQ(lv[6].cells[0], "Ё") << "Ё stands right after Е";
+    EXPECT_EQ(lv[7].cells[0], "Ж");
+
+    SortRows(lv, 1);  // counts as text: 0 (29 slots in slot order), 100, 20, 20, 3
+    const std::vector<int> slots = SlotsOf(lv);
+    EXPECT_EQ(std::vector<int>(slots.end() - 4, slots.end()), (std::vector<int>{1, 2, 33, 6}));
+    EXPECT_EQ(slots[0], 3);
+    EXPECT_EQ(slots[28], 32);
+
+    ResultRows again = lists[ListId::LV];
+    std::reverse(again.begin(), again.end());
+    SortRows(again, 1);
+    EXPECT_EQ(SlotsOf(again), slots) << "the order does not depend on the order before";
+}
+
+TEST(VivodTest, RowsTotalsAndTexts) {
+    StatsState st;
+    for (int s = 1; s <= 10; ++s) st.RusSum[s] = 1;
+    for (int s = 1; s <= 5; ++s) st.EngSum[s] = 1;
+    for (int s = 1; s <= 5; ++s) st.SignSum[s] = 1;
+    st.EngSum[30] = 99;  // never shown, never counted
+    st.SignTop[43] = 12.3457f;
+    st.SignTopFile[43] = "x.txt";
+    const ResultLists lists = vivod(st, {","});
+    EXPECT_EQ(st.TotalChars, 20);
+    const int sizes[kListCount] = {33, 26, 43, 33, 26, 43};
+    for (int i = 0; i < kListCount; ++i) EXPECT_EQ(lists.lists[i].size(), sizes[i]);
+    EXPECT_EQ(lists[ListId::LV][0].cells, (std::array<std::string, 3>{"А", "1", "5"}));
+    EXPECT_EQ(lists[ListId::LV][32].cells, (std::array<std::string, 3>{"Ё", "0", "0"}));
+    EXPECT_EQ(lists[ListId::LV1][0].cells[2], "5");
+    EXPECT_EQ(lists[ListId::LvFileSing][42].cells,
+              (std::array<std::string, 3>{"\x7F", "12,3457", "x.txt"}));
+    EXPECT_EQ(lists[ListId::LVfile][0].cells, (std::array<std::string, 3>{"А", "0", ""}));
+    EXPECT_EQ(lists[ListId::LV2][42].slot, (SlotRef{S, 43}));
+    EXPECT_EQ(lists[ListId::LVFileEng][25].slot, (SlotRef{E, 26}));
+    EXPECT_EQ(lists[ListId::LVfile][32].slot, (SlotRef{R, 33}));
+
+    StatsState empty;
+    const ResultLists none = vivod(empty, {"."});
+    EXPECT_EQ(empty.TotalChars, 0);
+    for (ListId id : {ListId::LV, ListId::LV1, ListId::LV2}) {
+        for (const ResultRow& r : none[id]) {
+            EXPECT_EQ(r.cells[1], "0");
+            EXPECT_EQ(r.cells[2], "0");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallix

@@ -1,0 +1,275 @@
+#include "core/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/code_tables.h"
+#include "tests/core/memory_file_system.h"
+
+namespace tallix {
+namespace {
+
+using testing::FileFault;
+using testing::MemoryFileSystem;
+using testing::ProgressLog;
+
+constexpr CharClass R = CharClass::Rus, E = CharClass::Eng, S = CharClass::Sign;
+
+std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> v(n);
+    for (auto& b : v) b = static_cast<std::uint8_t>(rng() & 0xFF);
+    return v;
+}
+
+SlotCounts ReferenceCounts(const std::vector<std::uint8_t>& bytes, bool win) {
+    SlotCounts c{};
+    for (std::uint8_t b : bytes) {
+        if (auto ref = Classify(b, win)) ++c[FlatIndex(ref->cls, ref->slot)];
+    }
+    return c;
+}
+
+TEST(ScanFileBlocks, BlockPlanProgressAndCounts) {
+    struct Case {
+        std::int64_t length;
+        std::vector<std::size_t> reads;
+        std::vector<std::string> progress;
+    };
+    const Case cases[] = {
+        {0, {}, {"max 0", "min 0", "value 1", "value 0"}},
+        {1, {1}, {"max 1", "min 0", "value 1", "value 1"}},
+        {9999, {9999}, {"max 9999", "min 0", "value 1", "value 9999"}},
+        {10000, {10000}, {"max 10000", "min 0", "value 1", "value 10000"}},
+        {10001, {10000, 1}, {"max 10001", "min 0", "value 1", "value 10001", "value 10001"}},
+        {19999, {10000, 9999}, {"max 19999", "min 0", "value 1", "value 10001", "value 19999"}},
+        // The last block is empty: the position before it is one past Max.
+        {20000,
+         {10000, 10000},
+         {"max 20000", "min 0", "value 1", "value 10001", "value 20001", "value 20000"}},
+        {20001,
+         {10000, 10000, 1},
+         {"max 20001", "min 0", "value 1", "value 10001", "value 20001", "value 20001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("length " + std::to_string(c.length));
+        const auto bytes = RandomBytes(static_cast<std::size_t>(c.length), 7);
+        for (bool win : {true, false}) {
+            MemoryFileSystem fs;
+            fs.Put("/f", bytes);
+            ProgressLog log;
+            auto scan = ScanFile(fs, "/f", false, win ? CodePage::Win : CodePage::Dos, &log);
+            ASSERT_TRUE(scan.ok()) << scan.error();
+            EXPECT_EQ(fs.reads, c.reads);
+            EXPECT_EQ(log.calls, c.progress);
+            EXPECT_EQ(scan->length, c.length);
+            EXPECT_EQ(scan->counts, ReferenceCounts(bytes, win));
+            EXPECT_EQ(scan->page, win ? CodePage::Win : CodePage::Dos);
+        }
+    }
+}
+
+TEST(ScanFileBlocks, ShortReadsAreContinuedWithinABlock) {
+    const auto bytes = RandomBytes(25003, 11);
+    MemoryFileSystem fs;
+    fs.Put("/f", bytes, {.maxReadSize = 333});
+    auto scan = ScanFile(fs, "/f", false, CodePage::Win, nullptr);
+    ASSERT_TRUE(scan.ok()) << scan.error();
+    EXPECT_EQ(scan->counts, ReferenceCounts(bytes, true));
+}
+
+TEST(ScanFileBlocks, ALargeFileCountsLikeTheReference) {
+    const auto bytes = RandomBytes(1'234'567, 13);
+    MemoryFileSystem fs;
+    fs.Put("/f", bytes);
+    for (bool win : {true, false}) {
+        auto scan = ScanFile(fs, "/f", false, win ? CodePage::Win : CodePage::Dos, nullptr);
+        ASSERT_TRUE(scan.ok()) << scan.error();
+        EXPECT_EQ(scan->counts, ReferenceCounts(bytes, win));
+    }
+}
+
+class CountFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { st.Load(); }
+    Status Scan(const std::string& path, ProgressSink* progress = nullptr) {
+        return CountFile(st, fs, path, progress);
+    }
+    Count Total() const {
+        Count t = 0;
+        for (CharClass c : kAllClasses) {
+            for (int s = 1; s <= SlotCount(c); ++s) t += st.Cnt(c, s);
+        }
+        return t;
+    }
+    StatsState st;
+    MemoryFileSystem fs;
+};
+
+TEST_F(CountFileTest, SpecificBytesUnderEachTable) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool win;
+        SlotRef slot;
+        Count count;
+        Count total;
+    };
+    const Case cases[] = {
+        {"65 and 97, Win", "Aa", true, {E, 1}, 2, 2},
+        {"65 and 97, Dos", "Aa", false, {E, 1}, 2, 2},
+        {"184 under Win is Ё", "\xB8", true, {R, 33}, 1, 1},
+        {"241 under Win is С", "\xF1", true, {R, 18}, 1, 1},
+        {"184 under Dos is nothing", "\xB8", false, {R, 33}, 0, 0},
+        {"241 under Dos is ё", "\xF1", false, {R, 33}, 1, 1},
+        {"five 240 and three 241 under Dos",
+         "\xF0\xF0\xF0\xF0\xF0\xF1\xF1\xF1",
+         false,
+         {R, 33},
+         8,
+         8},
+        {"spaces, tabs and line ends", " \t\r\n  \n\x0B\x0C", true, {S, 1}, 0, 0},
+        {"a run of one slot", std::string(12345, '!'), false, {S, 1}, 12345, 12345},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        st.AutoCode = false;
+        st.WinCode = c.win;
+        fs.Put("/f", c.bytes);
+        ASSERT_TRUE(Scan("/f").ok());
+        EXPECT_EQ(st.Cnt(c.slot.cls, c.slot.slot), c.count);
+        EXPECT_EQ(Total(), c.total);
+        EXPECT_EQ(st.FileTotal, c.total) << "CompFile ran";
+        EXPECT_EQ(st.WinCode, c.win) << "without AutoCode the menu's table stays";
+    }
+}
+
+TEST_F(CountFileTest, AutoCodeDetectsOnTheFirstBlockAndAppliesItToTheWholeFile) {
+    // ASCII only: read as Dos, counts as under Win.
+    fs.Put("/ascii", "Hello, World! 123");
+    ASSERT_TRUE(Scan("/ascii").ok());
+    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(st.Cnt(E, 12), 3);  // l
+    EXPECT_EQ(st.FileTotal, 15);
+
+    // Win letters after a neutral first block: judged Dos, so byte 192 counts nowhere.
+    fs.Put("/late-win", std::string(10000, ' ') + std::string(500, '\xC0'));
+    ASSERT_TRUE(Scan("/late-win").ok());
+    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(Total(), 0);
+
+    fs.Put("/win", std::string("\xCF\xF0\xE8\xE2\xE5\xF2 \xB8"));  // Привет ё
+    ASSERT_TRUE(Scan("/win").ok());
+    EXPECT_TRUE(st.WinCode);
+    EXPECT_EQ(st.Cnt(R, 17), 1);  // П
+    EXPECT_EQ(st.Cnt(R, 33), 1);  // ё
+
+    fs.opens = 0;
+    fs.Put("/dos", std::string("\x8F\xE0\xA8\xA2\xA5\xE2 \xF1"));  // Привет ё
+    ASSERT_TRUE(Scan("/dos").ok());
+    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(st.Cnt(R, 17), 1);
+    EXPECT_EQ(st.Cnt(R, 33), 1);
+    EXPECT_EQ(fs.opens, 1) << "a file is opened once, detection included";
+}
+
+TEST_F(CountFileTest, ASecondFileLeavesNothingOfTheFirst) {
+    st.AutoCode = false;
+    fs.Put("/full", std::string("abc\xC0\xC1!!"));
+    fs.Put("/empty", "");
+    fs.Put("/other", "z");
+    ASSERT_TRUE(Scan("/full").ok());
+    ASSERT_EQ(Total(), 7);
+    ProgressLog log;
+    ASSERT_TRUE(Scan("/empty", &log).ok());
+    EXPECT_EQ(Total(), 0);
+    EXPECT_EQ(st.FileTotal, 0);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"max 0", "min 0", "value 1", "value 0"}));
+    ASSERT_TRUE(Scan("/other").ok());
+    EXPECT_EQ(Total(), 1);
+    EXPECT_EQ(st.Cnt(E, 26), 1);
+}
+
+TEST_F(CountFileTest, AFailedFileLeavesClearedCountsAndNoRecord) {
+    const std::string text = std::string(30000, 'a');
+    struct Case {
+        const char* what;
+        FileFault fault;
+        bool refuse;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing", {}, false, "No such file or directory"},
+        {"denied", {}, true, "Permission denied"},
+        {"read error in the first block", {.failReadAt = 10}, false, "Input/output error"},
+        {"read error part-way",
+         {.failReadAt = 15000, .readError = "Stale file handle"},
+         false,
+         "Stale file handle"},
+        {"shrinks in the last block",
+         {.shrinkTo = 25000},
+         false,
+         "the file became shorter while it was being read"},
+        {"shrinks in the first block",
+         {.shrinkTo = 10},
+         false,
+         "the file became shorter while it was being read"},
+        {"shorter than it says",
+         {.claimedLength = 30001},
+         false,
+         "the file became shorter while it was being read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        st.Load();
+        st.CurFileName = "good.txt";
+        fs.Put("/good", "bbbb\xC0");
+        ASSERT_TRUE(Scan("/good").ok());
+        ASSERT_TRUE(st.WinCode);
+        ASSERT_EQ(st.TopFile(E, 2), "good.txt");
+        const float engTop = st.Top(E, 2);
+
+        const std::string path = std::string("/bad-") + c.what;
+        if (c.refuse) {
+            fs.Refuse(path, c.error);
+        } else if (std::string(c.what) != "missing") {
+            fs.Put(path, text, c.fault);
+        }
+        st.CurFileName = "bad.txt";
+        const Status status = Scan(path);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(status.error(), c.error);
+        EXPECT_EQ(Total(), 0);
+        EXPECT_EQ(st.FileTotal, 0);
+        EXPECT_TRUE(st.WinCode) << "the failed file's table is not stored";
+        EXPECT_EQ(st.Top(E, 1), 0.0f) << "no record raised";
+        EXPECT_EQ(st.Top(E, 2), engTop);
+        EXPECT_EQ(st.TopFile(E, 2), "good.txt");
+    }
+}
+
+TEST_F(CountFileTest, ReportsTheLengthRead) {
+    fs.Put("/f", std::string(12345, 'x'));
+    std::int64_t length = -1;
+    ASSERT_TRUE(CountFile(st, fs, "/f", nullptr, &length).ok());
+    EXPECT_EQ(length, 12345);
+}
+
+TEST(StoreFileCountsTest, CopiesEveryFlatSlot) {
+    SlotCounts counts{};
+    for (int i = 1; i < kFlatSlotCount; ++i) counts[i] = 1000 + i;
+    StatsState st;
+    st.EngCnt[30] = 3;
+    StoreFileCounts(st, counts);
+    for (int i = 1; i < kFlatSlotCount; ++i) {
+        const SlotRef ref = FromFlatIndex(i);
+        EXPECT_EQ(st.Cnt(ref.cls, ref.slot), 1000 + i);
+    }
+    EXPECT_EQ(st.EngCnt[30], 0);
+}
+
+}  // namespace
+}  // namespace tallix

@@ -1,0 +1,143 @@
+#include "core/shares.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/code_tables.h"
+
+namespace tallix {
+namespace {
+
+constexpr CharClass R = CharClass::Rus, E = CharClass::Eng, S = CharClass::Sign;
+
+TEST(ShareUnitsTest, RoundsToFourPlacesHalfToEven) {
+    struct Case {
+        Count count, total;
+        std::int64_t units;
+    };
+    const Case cases[] = {
+        {1, 3, 333333},
+        {2, 3, 666667},
+        {1, 7, 142857},
+        {1, 8, 125000},
+        {3, 3, 1000000},
+        {0, 5, 0},
+        {1, 3000000, 0},
+        {1, 2000000, 0},
+        {3, 2000000, 2},
+        {5, 2000000, 2},
+        {7, 2000000, 4},
+        {1, 1999999, 1},
+        {1234562, 10000000, 123456},
+        {1234561, 10000000, 123456},
+        {1234565, 10000000, 123456},
+        {1234575, 10000000, 123458},
+        {3'000'000'000, 4'000'000'000, 750000},
+        {30'000'000, 40'000'000, 750000},
+        {4'611'686'018'427'387'904, 9'223'372'036'854'775'807, 500000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShareUnits(c.count, c.total), c.units) << c.count << " of " << c.total;
+    }
+}
+
+TEST(ShareValueTest, IsTheDoubleQuotient) {
+    EXPECT_EQ(ShareValue(1, 3), 100.0 / 3.0);
+    EXPECT_EQ(ShareValue(1234561, 10000000), 12.34561);
+    EXPECT_EQ(ShareValue(3'000'000'000, 4'000'000'000), 75.0);
+}
+
+class CompFileTest : public ::testing::Test {
+  protected:
+    // Sets the per-file counts from (slot, count) pairs, all others 0, and runs CompFile.
+    void File(const std::string& name, std::initializer_list<std::pair<SlotRef, Count>> counts) {
+        st.ClearFileCounts();
+        for (const auto& [ref, n] : counts) st.Cnt(ref.cls, ref.slot) = n;
+        st.CurFileName = name;
+        CompFile(st);
+    }
+    StatsState st;
+};
+
+TEST_F(CompFileTest, TotalAndSharesOfOneFile) {
+    File("a.txt", {{{R, 1}, 2}, {{R, 33}, 1}, {{E, 26}, 1}, {{S, 1}, 3}, {{S, 43}, 1}});
+    EXPECT_EQ(st.FileTotal, 8);
+    EXPECT_EQ(st.Top(R, 1), 25.0f);
+    EXPECT_EQ(st.Top(R, 33), 12.5f);
+    EXPECT_EQ(st.Top(E, 26), 12.5f);
+    EXPECT_EQ(st.Top(S, 1), 37.5f);
+    EXPECT_EQ(st.Top(S, 43), 12.5f);
+    double sum = 0;
+    for (CharClass c : kAllClasses) {
+        for (int s = 1; s <= SlotCount(c); ++s) {
+            sum += st.Top(c, s);
+            EXPECT_EQ(st.TopFile(c, s), st.Top(c, s) > 0 ? "a.txt" : "") << s;
+        }
+    }
+    EXPECT_EQ(sum, 100.0);
+}
+
+TEST_F(CompFileTest, EngSlotsBeyond26DoNotCount) {
+    st.EngCnt[27] = 1000;  // never used; must not enter the total
+    st.EngCnt[1] = 1;
+    CompFile(st);
+    EXPECT_EQ(st.FileTotal, 1);
+    EXPECT_EQ(st.Top(E, 1), 100.0f);
+}
+
+TEST_F(CompFileTest, StoredSharesAreRoundedToFourPlaces) {
+    File("thirds", {{{R, 1}, 1}, {{R, 2}, 2}});
+    EXPECT_EQ(st.Top(R, 1), 33.3333f);
+    EXPECT_EQ(st.Top(R, 2), 66.6667f);
+    File("sevenths", {{{E, 1}, 1}, {{E, 2}, 6}});
+    EXPECT_EQ(st.Top(E, 1), 14.2857f);
+    EXPECT_EQ(st.Top(E, 2), 85.7143f);
+}
+
+TEST_F(CompFileTest, EqualShareKeepsTheEarlierFileAndAHigherOneTakesTheRecord) {
+    File("first", {{{E, 1}, 1}, {{E, 2}, 7}});    // a 12.5, b 87.5
+    File("second", {{{E, 1}, 2}, {{E, 2}, 14}});  // the same shares
+    EXPECT_EQ(st.TopFile(E, 1), "first");
+    EXPECT_EQ(st.TopFile(E, 2), "first");
+    File("third", {{{E, 1}, 1}, {{E, 2}, 3}});  // a 25, b 75
+    EXPECT_EQ(st.Top(E, 1), 25.0f);
+    EXPECT_EQ(st.TopFile(E, 1), "third");
+    EXPECT_EQ(st.Top(E, 2), 87.5f);
+    EXPECT_EQ(st.TopFile(E, 2), "first");
+    File("only a", {{{E, 1}, 9}});
+    EXPECT_EQ(st.Top(E, 1), 100.0f);
+    EXPECT_EQ(st.TopFile(E, 1), "only a");
+    File("only a again", {{{E, 1}, 4}});
+    EXPECT_EQ(st.TopFile(E, 1), "only a") << "100 does not beat 100";
+}
+
+TEST_F(CompFileTest, ComparedInSinglePrecisionNotAfterRounding) {
+    // 12.34562 is stored as 12.3456; a later 12.34561 is, in single precision, above that.
+    File("first", {{{R, 1}, 1234562}, {{E, 1}, 10000000 - 1234562}});
+    EXPECT_EQ(st.Top(R, 1), 12.3456f);
+    File("second", {{{R, 1}, 1234561}, {{E, 1}, 10000000 - 1234561}});
+    EXPECT_EQ(st.Top(R, 1), 12.3456f);
+    EXPECT_EQ(st.TopFile(R, 1), "second");
+    File("third", {{{R, 1}, 1234560}, {{E, 1}, 10000000 - 1234560}});
+    EXPECT_EQ(st.TopFile(R, 1), "second") << "12.3456 does not beat 12.3456";
+}
+
+TEST_F(CompFileTest, NothingCountedChangesNoRecord) {
+    File("a", {{{S, 5}, 3}});
+    File("empty", {});
+    EXPECT_EQ(st.FileTotal, 0);
+    EXPECT_EQ(st.Top(S, 5), 100.0f);
+    EXPECT_EQ(st.TopFile(S, 5), "a");
+}
+
+TEST_F(CompFileTest, CountsBeyond32BitsStayExact) {
+    File("huge", {{{R, 1}, 3'000'000'000}, {{E, 1}, 1'000'000'000}, {{S, 1}, 30'000'000}});
+    EXPECT_EQ(st.FileTotal, 4'030'000'000);
+    EXPECT_EQ(st.Top(R, 1), 74.4417f);
+    EXPECT_EQ(st.Top(E, 1), 24.8139f);
+    EXPECT_EQ(st.Top(S, 1), 0.7444f);
+}
+
+}  // namespace
+}  // namespace tallix

@@ -1,0 +1,249 @@
+#include "platform/posix_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/scanner.h"
+
+namespace tallix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFileSystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tallix-posix-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        for (int fd : sockets_) ::close(fd);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Path(const std::string& name) const { return JoinPath(dir_, name); }
+    std::string Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    std::string Fifo(const std::string& name) {
+        EXPECT_EQ(::mkfifo(Path(name).c_str(), 0600), 0) << std::strerror(errno);
+        return Path(name);
+    }
+    std::string Socket(const std::string& name) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_GE(fd, 0);
+        sockets_.push_back(fd);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string p = Path(name);
+        EXPECT_LT(p.size(), sizeof addr.sun_path);
+        std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0)
+            << std::strerror(errno);
+        return p;
+    }
+    std::string ReadAll(const std::string& path) {
+        auto file = fs_.OpenForRead(path);
+        EXPECT_TRUE(file.ok()) << file.error();
+        if (!file) return {};
+        std::string out;
+        std::uint8_t buf[7];
+        for (;;) {
+            auto n = (*file)->Read(buf, sizeof buf);
+            EXPECT_TRUE(n.ok());
+            if (!n || *n == 0) break;
+            out.append(reinterpret_cast<const char*>(buf), *n);
+        }
+        return out;
+    }
+
+    std::string dir_;
+    std::vector<int> sockets_;
+    PosixFileSystem fs_;
+};
+
+TEST_F(PosixFileSystemTest, OpensRegularFilesAndLinksToThem) {
+    const std::string path = Put("a.txt", "hello, world");
+    fs::create_symlink(path, Path("link.txt"));
+    EXPECT_EQ(ReadAll(path), "hello, world");
+    EXPECT_EQ(ReadAll(Path("link.txt")), "hello, world");
+
+    auto file = fs_.OpenForRead(path);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ((*file)->Length(), 12);
+    std::uint8_t buf[5];
+    auto n = (*file)->ReadAt(buf, sizeof buf, 7);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), *n), "world");
+    auto past = (*file)->ReadAt(buf, sizeof buf, 100);
+    ASSERT_TRUE(past.ok());
+    EXPECT_EQ(*past, 0u);
+    auto first = (*file)->Read(buf, 5);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), *first), "hello")
+        << "ReadAt does not move the sequential position";
+}
+
+TEST_F(PosixFileSystemTest, RefusesWhatIsNotARegularFileWithTheSystemsText) {
+    fs::create_directory(Path("sub"));
+    Put("file", "x");
+    fs::create_symlink(Path("nowhere"), Path("dangling"));
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {Path("missing.txt"), "No such file or directory"},
+        {Path("sub"), "Is a directory"},
+        {Path("dangling"), "No such file or directory"},
+        {Path("file") + "/x", "Not a directory"},
+        {Fifo("pipe"), "not a regular file (a named pipe)"},  // must not wait for a writer
+        {Socket("sock"), "not a regular file (a socket)"},
+        {"/dev/null", "not a regular file (a character device)"},
+        {"", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        auto file = fs_.OpenForRead(c.path);
+        EXPECT_FALSE(file.ok()) << c.path;
+        EXPECT_EQ(file.error(), c.error) << c.path;
+    }
+}
+
+TEST_F(PosixFileSystemTest, PermissionDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string path = Put("secret.txt", "x");
+    ::chmod(path.c_str(), 0);
+    auto file = fs_.OpenForRead(path);
+    EXPECT_EQ(file.error(), "Permission denied");
+}
+
+TEST_F(PosixFileSystemTest, ListFolderKindsNamesAndOrder) {
+    const std::string cp1251Name = "\xCF\xF0\xE8\xE2\xE5\xF2.txt";  // not valid UTF-8
+    Put("b.txt", "b");
+    Put("B.txt", "B");
+    Put("a.txt", "a");
+    Put(cp1251Name, "\xC0\xC0");
+    Put("\x7F", "del");
+    fs::create_directory(Path("subfolder"));
+    Put("subfolder/inner.txt", "not listed");
+    fs::create_symlink(Path("a.txt"), Path("link-to-a"));
+    fs::create_symlink(Path("subfolder"), Path("link-to-subfolder"));
+    fs::create_symlink(Path("nowhere"), Path("dangling"));
+    Fifo("pipe");
+    Socket("sock");
+
+    auto listed = fs_.ListFolder(dir_);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    std::vector<std::string> names;
+    for (const FolderEntry& e : *listed) names.push_back(e.name);
+    const std::vector<std::string> expected = {"B.txt", "a.txt", "b.txt", "dangling", "link-to-a",
+                                               "pipe",  "sock",  "\x7F",  cp1251Name};
+    EXPECT_EQ(names, expected) << "sorted by bytes, folders and links to them left out";
+
+    for (const FolderEntry& e : *listed) {
+        EXPECT_EQ(e.path, Path(e.name));
+        if (e.name == "dangling") {
+            EXPECT_EQ(e.kind, EntryKind::Failed);
+            EXPECT_EQ(e.reason, "No such file or directory");
+        } else if (e.name == "pipe") {
+            EXPECT_EQ(e.kind, EntryKind::Skipped);
+            EXPECT_EQ(e.reason, "not a regular file (a named pipe)");
+        } else if (e.name == "sock") {
+            EXPECT_EQ(e.kind, EntryKind::Skipped);
+            EXPECT_EQ(e.reason, "not a regular file (a socket)");
+        } else {
+            EXPECT_EQ(e.kind, EntryKind::RegularFile) << e.name;
+            EXPECT_TRUE(e.reason.empty());
+        }
+    }
+    EXPECT_EQ(ReadAll(Path(cp1251Name)), "\xC0\xC0") << "a non-UTF-8 name opens by its bytes";
+}
+
+TEST_F(PosixFileSystemTest, ListFolderErrors) {
+    Put("file", "x");
+    EXPECT_EQ(fs_.ListFolder(Path("missing")).error(), "No such file or directory");
+    EXPECT_EQ(fs_.ListFolder(Path("file")).error(), "Not a directory");
+    fs::create_directory(Path("empty"));
+    auto empty = fs_.ListFolder(Path("empty"));
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(PosixFileSystemTest, CountsAFileUnderANonUtf8Name) {
+    const std::string path = Put("\xEF\xF0\xE8\xEC\xE5\xF0.txt", "\xCF\xF0\xE8\xE2\xE5\xF2!");
+    StatsState st;
+    st.Load();
+    ASSERT_TRUE(CountFile(st, fs_, path, nullptr).ok());
+    EXPECT_TRUE(st.WinCode);
+    EXPECT_EQ(st.FileTotal, 7);
+}
+
+// Records only the last position, to check the end of a huge file cheaply.
+class LastProgress final : public ProgressSink {
+  public:
+    void SetMax(std::int64_t v) override { max = v; }
+    void SetMin(std::int64_t) override {}
+    void SetValue(std::int64_t v) override {
+        beforeLast = last;
+        last = v;
+    }
+    std::int64_t max = -1, last = -1, beforeLast = -1;
+};
+
+TEST_F(PosixFileSystemTest, ASparseFileOver2GiBCountsExactly) {
+    const std::int64_t length = 2'147'490'000;  // over 2^31, and ends with an empty block
+    const std::string path = Path("sparse.bin");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(length)), 0) << std::strerror(errno);
+    const char tail[] = "Ab\xC0";
+    ASSERT_EQ(::pwrite(fd, tail, 3, static_cast<off_t>(length - 3)), 3);
+    ASSERT_EQ(::pwrite(fd, "zz", 2, 123), 2);
+    struct stat info {};
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    ::close(fd);
+    if (info.st_blocks * 512 > 1 << 20) GTEST_SKIP() << "the file system has no sparse files";
+
+    StatsState st;
+    st.Load();
+    st.AutoCode = false;
+    LastProgress progress;
+    std::int64_t read = 0;
+    ASSERT_TRUE(CountFile(st, fs_, path, &progress, &read).ok());
+    EXPECT_EQ(read, length);
+    EXPECT_EQ(progress.max, length);
+    EXPECT_EQ(progress.beforeLast, length + 1);
+    EXPECT_EQ(progress.last, length);
+    EXPECT_EQ(st.Cnt(CharClass::Eng, 1), 1);
+    EXPECT_EQ(st.Cnt(CharClass::Eng, 2), 1);
+    EXPECT_EQ(st.Cnt(CharClass::Eng, 26), 2);
+    EXPECT_EQ(st.Cnt(CharClass::Rus, 1), 1);
+    EXPECT_EQ(st.FileTotal, 5) << "the zero bytes are not counted";
+}
+
+TEST(PathTextTest, JoinBaseAndErrorTexts) {
+    EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
+    EXPECT_EQ(JoinPath("/a/", "b"), "/a/b");
+    EXPECT_EQ(JoinPath("", "b"), "b");
+    EXPECT_EQ(BaseName("/x/y/z.txt"), "z.txt");
+    EXPECT_EQ(BaseName("z.txt"), "z.txt");
+    EXPECT_EQ(BaseName("/x/y/"), "y");
+    EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(SystemErrorText(EACCES), "Permission denied");
+}
+
+}  // namespace
+}  // namespace tallix

@@ -1,0 +1,581 @@
+// The main window on the offscreen platform: layout, initial state, pages, sorting by header
+// clicks, the start button and what a run leaves in the lists.
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+#include "core/program_info.h"
+#include "core/run_driver.h"
+#include "present/form1.h"
+#include "present/result_list.h"
+#include "present/run_messages.h"
+#include "window_test_support.h"
+
+using namespace tallix;
+using tallix::testing::ScriptedBoxes;
+
+namespace {
+
+constexpr ListId kAllLists[] = {ListId::LV,     ListId::LV1,       ListId::LV2,
+                                ListId::LVfile, ListId::LVFileEng, ListId::LvFileSing};
+
+struct Window {
+    ScriptedBoxes boxes;
+    PosixFileSystem fs;
+    bool anotherCopy = false;
+    Form1 form{{&boxes, &fs, [this] { return anotherCopy; }}};
+};
+
+// A folder with a Win text, a Dos text and an empty file.
+void FillSampleFolder(const QTemporaryDir& dir) {
+    QVERIFY(testing::WriteBytes(dir.filePath("a-win.txt"), testing::WinSampleText()));
+    QVERIFY(testing::WriteBytes(dir.filePath("b-dos.txt"), testing::DosSampleText()));
+    QVERIFY(testing::WriteBytes(dir.filePath("c-empty.log"), {}));
+}
+
+void ChooseFolder(Form1& form, const QString& path) {
+    form.State().FolderPath = path.toStdString();
+    form.State().FolderOpened = true;
+    form.State().FileOpened = false;
+    form.Command1()->setEnabled(true);
+}
+
+// What the core computes for a folder run from a freshly loaded record.
+ResultLists CoreLists(const QString& folder) {
+    StatsState st;
+    st.Load();
+    st.FolderPath = folder.toStdString();
+    st.FolderOpened = true;
+    PosixFileSystem fs;
+    return RunDriver(st, fs, NumberFormat{}).lists;
+}
+
+QString Header(const ResultList* list, int column) { return list->headerItem()->text(column); }
+
+void ClickHeader(ResultList* list, int column) {
+    QHeaderView* h = list->header();
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
+                    h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
+bool SameRows(const ResultRows& a, const ResultRows& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i].slot == b[i].slot) || a[i].cells != b[i].cells) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowIsFixedWithCaptionAndIcon() {
+        Window w;
+        QCOMPARE(w.form.windowTitle(), QString("Tallix 1.2"));
+        QCOMPARE(w.form.minimumSize(), w.form.maximumSize());
+        QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(w.form.centralWidget()->size(), QSize(653, 370));
+        QVERIFY(!w.form.windowIcon().isNull());
+        QVERIFY(w.form.windowIcon().availableSizes().contains(QSize(32, 32)));
+    }
+
+    void controlsStandWhereTheLayoutPutsThem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(100, 340, 373, 29);
+        QTest::newRow("Command1") << "Command1" << QRect(476, 340, 173, 29);
+        QTest::newRow("SB1") << "SB1" << QRect(0, 353, 653, 17);
+        QTest::newRow("Label1") << "Label1" << QRect(44, 16, 125, 21);
+        QTest::newRow("Label2") << "Label2" << QRect(232, 16, 157, 21);
+        QTest::newRow("Label3") << "Label3" << QRect(456, 16, 133, 21);
+        QTest::newRow("Label4") << "Label4" << QRect(44, 16, 129, 25);
+        QTest::newRow("Label5") << "Label5" << QRect(232, 16, 157, 21);
+        QTest::newRow("Label6") << "Label6" << QRect(456, 16, 125, 25);
+        QTest::newRow("LV") << "LV" << QRect(4, 40, 207, 253);
+        QTest::newRow("LV1") << "LV1" << QRect(212, 40, 207, 253);
+        QTest::newRow("LV2") << "LV2" << QRect(420, 40, 207, 253);
+        QTest::newRow("LVfile") << "LVfile" << QRect(4, 40, 207, 253);
+        QTest::newRow("LVFileEng") << "LVFileEng" << QRect(212, 40, 207, 253);
+        QTest::newRow("LvFileSing") << "LvFileSing" << QRect(420, 40, 207, 253);
+    }
+    void controlsStandWhereTheLayoutPutsThem() {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        Window w;
+        auto* widget = w.form.findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QCOMPARE(widget->geometry(), rect);
+    }
+
+    void tabStripAndPagesAtStart() {
+        Window w;
+        QTabBar* ts = w.form.TS();
+        QCOMPARE(ts->objectName(), QString("TS"));
+        QCOMPARE(ts->count(), 2);
+        QCOMPARE(ts->tabText(0), QString("Общая статистика"));
+        QCOMPARE(ts->tabText(1), QString("Детали"));
+        QCOMPARE(ts->pos(), QPoint(8, 4));
+        QCOMPARE(ts->width(), 641);
+        QCOMPARE(ts->currentIndex(), 0);
+        // The page of the selected first tab is the one in sight.
+        QCOMPARE(w.form.Frame(0)->geometry(), QRect(12, 32, 633, 297));
+        QVERIFY(w.form.Frame(0)->isEnabled());
+        QCOMPARE(w.form.Frame(1)->pos(), QPoint(-20000, 32));
+        QVERIFY(!w.form.Frame(1)->isEnabled());
+        QCOMPARE(w.form.List(ListId::LV)->parentWidget(), w.form.Frame(0));
+        QCOMPARE(w.form.List(ListId::LVfile)->parentWidget(), w.form.Frame(1));
+    }
+
+    void tabClicksSwapThePages() {
+        Window w;
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QTabBar* ts = w.form.TS();
+        QTest::mouseClick(ts, Qt::LeftButton, {}, ts->tabRect(1).center());
+        QCOMPARE(ts->currentIndex(), 1);
+        QCOMPARE(w.form.Frame(1)->pos(), QPoint(12, 32));
+        QVERIFY(w.form.Frame(1)->isEnabled());
+        QCOMPARE(w.form.Frame(0)->pos(), QPoint(-20000, 32));
+        QVERIFY(!w.form.Frame(0)->isEnabled());
+        QTest::mouseClick(ts, Qt::LeftButton, {}, ts->tabRect(0).center());
+        QCOMPARE(w.form.Frame(0)->pos(), QPoint(12, 32));
+        QVERIFY(w.form.Frame(0)->isEnabled());
+        QCOMPARE(w.form.Frame(1)->pos(), QPoint(-20000, 32));
+        QVERIFY(!w.form.Frame(1)->isEnabled());
+    }
+
+    void listsHaveTheirHeaders_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QList<int>>("widths");
+        const QList<int> general{47, 96, 47};
+        const QList<int> details{47, 47, 96};
+        QTest::newRow("LV") << 0 << QStringList{"Буква", "Количество", "%"} << general;
+        QTest::newRow("LV1") << 1 << QStringList{"Буква", "Количество", "%"} << general;
+        QTest::newRow("LV2") << 2 << QStringList{"Знак", "Количество", "%"} << QList<int>{37, 96, 47};
+        QTest::newRow("LVfile") << 3 << QStringList{"Буква", "%", "Файл"} << details;
+        QTest::newRow("LVFileEng") << 4 << QStringList{"Буква", "%", "Файл"} << details;
+        QTest::newRow("LvFileSing") << 5 << QStringList{"Знак", "%", "Файл"} << details;
+    }
+    void listsHaveTheirHeaders() {
+        QFETCH(int, list);
+        QFETCH(QStringList, captions);
+        QFETCH(QList<int>, widths);
+        Window w;
+        ResultList* lv = w.form.List(static_cast<ListId>(list));
+        QCOMPARE(lv->columnCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(Header(lv, c), captions[c]);
+            QCOMPARE(lv->columnWidth(c), widths[c]);
+        }
+        QCOMPARE(lv->topLevelItemCount(), 0);
+        QCOMPARE(lv->SortKey(), 0);
+    }
+
+    void buttonBarsAndFonts() {
+        Window w;
+        QPushButton* b = w.form.Command1();
+        QCOMPARE(b->text(), QString("Рассчёт"));
+        QVERIFY(b->isDefault());
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(b->font().family(), QString("Times New Roman"));
+        QCOMPARE(b->font().pointSizeF(), 14.25);
+        QCOMPARE(w.form.TS()->font().family(), QString("Times New Roman CYR"));
+        QCOMPARE(w.form.TS()->font().pointSizeF(), 9.75);
+        QCOMPARE(w.form.SB1()->font().family(), QString("Comic Sans MS"));
+        QCOMPARE(w.form.SB1()->font().pointSizeF(), 11.25);
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
+            auto* label = w.form.findChild<QLabel*>(name);
+            QVERIFY(label);
+            QCOMPARE(label->font().family(), QString("Times New Roman"));
+        }
+        QCOMPARE(w.form.findChild<QLabel*>("Label2")->text(), QString("Английские буквы"));
+        QCOMPARE(w.form.findChild<QLabel*>("Label6")->text(), QString("Знаки и цифры"));
+        QCOMPARE(w.form.ProgressBar1()->value(), 0);
+        QVERIFY(!w.form.ProgressBar1()->isTextVisible());
+        // The clock panel shows hours and minutes.
+        QVERIFY(QRegularExpression("^\\d\\d:\\d\\d$").match(w.form.ClockPanel()->text()).hasMatch());
+        QCOMPARE(w.form.ClockPanel()->width(), 67);
+    }
+
+    void menusHaveNamesShortcutsAndStates() {
+        Window w;
+        const Form1Menus& m = w.form.Menus();
+        const QList<QAction*> bar = w.form.menuBar()->actions();
+        QCOMPARE(bar.size(), 3);
+        QCOMPARE(bar[0]->text(), QString("Файл"));
+        QCOMPARE(bar[1]->text(), QString("Опции") + QString(168, ' '));
+        QCOMPARE(bar[2]->text(), QString("Помощь"));
+        QCOMPARE(m.menu->objectName(), QString("menu"));
+        QCOMPARE(m.Options->objectName(), QString("Options"));
+        QCOMPARE(m.Help->objectName(), QString("Help"));
+
+        const QList<QAction*> file = m.menu->actions();
+        QStringList names, captions;
+        for (QAction* a : file) {
+            names << a->objectName();
+            captions << (a->isSeparator() ? QString("-") : a->text());
+        }
+        QCOMPARE(names, (QStringList{"Open", "OpenD", "Save", "asad", "Finish"}));
+        QCOMPARE(captions,
+                 (QStringList{"Открыть файл", "Открыть папку", "Сохранить", "-", "Выход"}));
+        QCOMPARE(m.Open->shortcut(), QKeySequence("Ctrl+O"));
+        QVERIFY(m.OpenD->shortcut().isEmpty());
+        QCOMPARE(m.Save->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(m.Finish->shortcut(), QKeySequence("Ctrl+X"));
+
+        QCOMPARE(m.Options->actions().size(), 1);
+        QCOMPARE(m.Options->actions()[0]->text(), QString("Кодировка"));
+        QCOMPARE(m.Kod->objectName(), QString("Kod"));
+        QStringList kod;
+        for (QAction* a : m.Kod->actions()) kod << a->objectName();
+        QCOMPARE(kod.mid(0, 4), (QStringList{"AutoKod", "ва", "WinKod", "DosKod"}));
+        QVERIFY(m.Kod->actions()[1]->isSeparator());
+        QCOMPARE(m.AutoKod->text(), QString("Автоопределение"));
+        QVERIFY(m.AutoKod->isChecked() && m.AutoKod->isEnabled());
+        QVERIFY(m.WinKod->isChecked() && !m.WinKod->isEnabled());
+        QVERIFY(!m.DosKod->isChecked() && !m.DosKod->isEnabled());
+        QCOMPARE(m.about->text(), QString("О программе"));
+        QCOMPARE(m.about->objectName(), QString("about"));
+    }
+
+    void everyMenuStaysOnTheBar() {
+        Window w;
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QMenuBar* bar = w.form.menuBar();
+        int right = 0;
+        for (QAction* a : bar->actions()) {
+            const QRect r = bar->actionGeometry(a);
+            QVERIFY2(r.isValid() && r.left() >= right && r.right() < bar->width(),
+                     qPrintable(a->text().trimmed()));
+            right = r.right();
+        }
+        // "Помощь" stands at the right end, as the spaces of "Опции" ask.
+        QVERIFY(right > bar->width() - 12);
+    }
+
+    void separatorLinesAlongTheTop() {
+        Window w;
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        const QImage img = w.form.centralWidget()->grab().toImage();
+        for (int x : {0, 5, 326, 652}) {
+            QCOMPARE(QColor(img.pixel(x, 0)), QColor(128, 128, 128));
+            QCOMPARE(QColor(img.pixel(x, 1)), QColor(255, 255, 255));
+        }
+    }
+
+    void loadSetsTheInitialState() {
+        Window w;
+        StatsState& st = w.form.State();
+        st.FileOpened = st.FolderOpened = true;
+        st.WinCode = st.AutoCode = false;
+        w.form.Command1()->setEnabled(true);
+        QVERIFY(w.form.Load());
+        QVERIFY(!st.FileOpened && !st.FolderOpened && st.WinCode && st.AutoCode);
+        QVERIFY(!w.form.Command1()->isEnabled());
+        QVERIFY(w.boxes.shown.empty());
+    }
+
+    void secondCopyIsRefused() {
+        Window w;
+        w.anotherCopy = true;
+        QVERIFY(!w.form.Load());
+        QCOMPARE(w.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(w.boxes.shown[0].text, QString("Проект уже запущен!"));
+        QCOMPARE(w.boxes.shown[0].title, QString("TALLIX"));
+        QVERIFY(!w.form.isVisible());
+    }
+
+    void guardBoxWhenNothingIsChosen() {
+        Window w;
+        QVERIFY(w.form.Load());
+        const StatsState before = w.form.State();
+        w.form.Command1Click();
+        QCOMPARE(w.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(w.boxes.shown[0].text, QString("Пожалуйста откройте какой-нибудь файл"));
+        QCOMPARE(w.boxes.shown[0].title, QString("Предупреждение!!!!"));
+        QCOMPARE(w.form.windowTitle(), QString("Tallix 1.2"));
+        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 0);
+        QCOMPARE(w.form.State().RusSum, before.RusSum);
+        QCOMPARE(w.form.State().FileOpened, before.FileOpened);
+    }
+
+    void enterPressesTheButtonOnlyWhileEnabled() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        Window w;
+        QVERIFY(w.form.Load());
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QSignalSpy runs(&w.form, &Form1::RunFinished);
+        QTest::keyClick(&w.form, Qt::Key_Return);
+        QCOMPARE(runs.count(), 0);
+        QVERIFY(w.boxes.shown.empty());
+        ChooseFolder(w.form, dir.path());
+        QTest::keyClick(w.form.List(ListId::LV), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(runs.count(), 1);
+        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
+    }
+
+    void folderRunFillsTheListsWithWhatTheCoreComputed() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        Window w;
+        QVERIFY(w.form.Load());
+        ChooseFolder(w.form, dir.path());
+        w.form.Command1Click();
+        QVERIFY(w.boxes.shown.empty());
+        const ResultLists expected = CoreLists(dir.path());
+        for (ListId id : kAllLists) {
+            ResultRows rows = expected[id];
+            SortRows(rows, 0);
+            QVERIFY2(SameRows(w.form.List(id)->DisplayedRows(), rows),
+                     qPrintable(w.form.List(id)->objectName()));
+        }
+        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.List(ListId::LVFileEng)->topLevelItemCount(), 26);
+        QCOMPARE(w.form.List(ListId::LvFileSing)->topLevelItemCount(), 43);
+        const Count total = w.form.State().TotalChars;
+        QVERIFY(total > 0);
+        QVERIFY(w.form.windowTitle().startsWith("Время-> "));
+        QVERIFY(w.form.windowTitle().endsWith(QString("c.   Букв->  %1").arg(total)));
+        QCOMPARE(w.form.ProgressBar1()->value(), w.form.ProgressBar1()->maximum());
+        // The record of "а" (Rus slot 1) was set by one of the two texts.
+        auto* lvfile = w.form.List(ListId::LVfile);
+        const QString file = lvfile->topLevelItem(0)->text(2);
+        QVERIFY(file == "a-win.txt" || file == "b-dos.txt");
+
+        // A second run leaves exactly the same rows, not twice as many.
+        w.form.Command1Click();
+        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
+        ResultRows rows = expected[ListId::LV];
+        SortRows(rows, 0);
+        QVERIFY(SameRows(w.form.List(ListId::LV)->DisplayedRows(), rows));
+    }
+
+    void captionAndBarAreCurrentDuringTheRun() {
+        QTemporaryDir dir;
+        QVERIFY(testing::WriteBytes(dir.filePath("big.txt"), testing::WinSampleText().repeated(200)));
+        testing::HookedFileSystem fs;
+        ScriptedBoxes boxes;
+        Form1 form({&boxes, &fs, {}});
+        QVERIFY(form.Load());
+        ChooseFolder(form, dir.path());
+        QStringList captions;
+        int runningDuringRun = 0;
+        fs.beforeRead = [&] {
+            captions << form.windowTitle();
+            runningDuringRun += form.Running();
+        };
+        form.Command1Click();
+        QVERIFY(!captions.isEmpty());
+        for (const QString& c : captions) QCOMPARE(c, QString("Программа работает!!!"));
+        QCOMPARE(runningDuringRun, captions.size());
+        QVERIFY(!form.Running());
+        QVERIFY(form.windowTitle().startsWith("Время-> "));
+    }
+
+    void headerClickBeforeTheFirstRunDecidesTheOrder() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        Window w;
+        QVERIFY(w.form.Load());
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        ResultList* lv = w.form.List(ListId::LV);
+        ClickHeader(lv, 1);
+        QCOMPARE(lv->SortKey(), 1);
+        QCOMPARE(w.form.List(ListId::LV1)->SortKey(), 0);  // the others keep theirs
+        ChooseFolder(w.form, dir.path());
+        w.form.Command1Click();
+        ResultRows rows = CoreLists(dir.path())[ListId::LV];
+        SortRows(rows, 1);
+        QVERIFY(SameRows(lv->DisplayedRows(), rows));
+        // Text order, not numeric: a count text of "100" stands before one of "20".
+        const ResultRows shown = lv->DisplayedRows();
+        for (std::size_t i = 1; i < shown.size(); ++i) {
+            QVERIFY(CompareCellText(shown[i - 1].cells[1], shown[i].cells[1]) <= 0);
+        }
+    }
+
+    void headerClicksAfterARun() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        Window w;
+        QVERIFY(w.form.Load());
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        ChooseFolder(w.form, dir.path());
+        w.form.Command1Click();
+        const ResultLists core = CoreLists(dir.path());
+        for (ListId id : {ListId::LV, ListId::LV2}) {
+            ResultList* list = w.form.List(id);
+            for (int column : {1, 1, 2, 0}) {  // the same header twice: ascending stays
+                ClickHeader(list, column);
+                ResultRows rows = core[id];
+                SortRows(rows, column);
+                QVERIFY2(SameRows(list->DisplayedRows(), rows),
+                         qPrintable(QString("%1 column %2").arg(list->objectName()).arg(column)));
+                QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+            }
+        }
+        // The details lists sort by file name and by best share too.
+        QTest::mouseClick(w.form.TS(), Qt::LeftButton, {}, w.form.TS()->tabRect(1).center());
+        ResultList* details = w.form.List(ListId::LvFileSing);
+        ClickHeader(details, 2);
+        ResultRows rows = core[ListId::LvFileSing];
+        SortRows(rows, 2);
+        QVERIFY(SameRows(details->DisplayedRows(), rows));
+        // The key chosen stays in force for the next run.
+        w.form.Command1Click();
+        QVERIFY(SameRows(details->DisplayedRows(), rows));
+    }
+
+    void signOf127IsDrawnVisibly() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        Window w;
+        QVERIFY(w.form.Load());
+        ChooseFolder(w.form, dir.path());
+        w.form.Command1Click();
+        for (ListId id : {ListId::LV2, ListId::LvFileSing}) {
+            ResultList* list = w.form.List(id);
+            QTreeWidgetItem* last = nullptr;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                auto* item = static_cast<ResultItem*>(list->topLevelItem(i));
+                if (item->Row().slot.slot == 43) last = item;
+            }
+            QVERIFY(last);
+            QCOMPARE(last->text(0), QString(QChar(0x2421)));
+            QCOMPARE(static_cast<ResultItem*>(last)->Row().cells[0], std::string("\x7f"));
+        }
+        // Sorting still treats it as code 127: after "~" (126), the last of the signs.
+        QCOMPARE(static_cast<ResultItem*>(w.form.List(ListId::LV2)->topLevelItem(42))->Row().slot.slot, 43);
+    }
+
+    void cellDisplayText_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("label DEL") << 2 << 0 << QByteArray("\x7f") << QString(QChar(0x2421));
+        QTest::newRow("label Ё") << 0 << 0 << QByteArray("Ё") << QString("Ё");
+        QTest::newRow("share with comma") << 0 << 2 << QByteArray("12,5") << QString("12,5");
+        QTest::newRow("utf-8 file name") << 3 << 2 << QByteArray("отчёт.txt") << QString("отчёт.txt");
+        QTest::newRow("cp1251 file name") << 3 << 2 << QByteArray("\xEF\xF0\xE8.txt")
+                                          << QFile::decodeName("\xEF\xF0\xE8.txt");
+        QTest::newRow("file column of no general list") << 0 << 2 << QByteArray("0") << QString("0");
+    }
+    void cellDisplayText() {
+        QFETCH(int, list);
+        QFETCH(int, column);
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, shown);
+        const QString text = CellDisplayText(static_cast<ListId>(list), column, cell.toStdString());
+        QCOMPARE(text, shown);
+        QVERIFY(!text.isEmpty());
+    }
+
+    void unreadableFilesEndWithOneBoxListingThem() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("d-pipe")).constData(), 0600) == 0);
+        QVERIFY(QFile::link(dir.filePath("missing-target"), dir.filePath("e-dangling")));
+        Window w;
+        QVERIFY(w.form.Load());
+        ChooseFolder(w.form, dir.path());
+        w.form.Command1Click();
+        QCOMPARE(w.boxes.shown.size(), std::size_t{1});
+        const QString text = w.boxes.shown[0].text;
+        QCOMPARE(w.boxes.shown[0].title, QString("TALLIX"));
+        QVERIFY2(text.contains("d-pipe: ") && text.contains("e-dangling: "), qPrintable(text));
+        QVERIFY(!text.contains("a-win.txt"));
+        QVERIFY(text.startsWith("Не посчитаны файлы: 2 из 5."));
+        // The counted files are in the lists all the same.
+        QVERIFY(w.form.State().TotalChars > 0);
+        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
+    }
+
+    void failedRunLeavesTheListsAsTheyWere() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        Window w;
+        QVERIFY(w.form.Load());
+        ChooseFolder(w.form, dir.path());
+        w.form.Command1Click();
+        const ResultRows before = w.form.List(ListId::LV)->DisplayedRows();
+        const Count total = w.form.State().TotalChars;
+
+        const QString missing = dir.filePath("no-such-folder");
+        ChooseFolder(w.form, missing);
+        w.form.setWindowTitle("Папка " + missing);
+        w.form.Command1Click();
+        QCOMPARE(w.boxes.shown.size(), std::size_t{1});
+        QVERIFY(w.boxes.shown[0].text.contains(missing));
+        QVERIFY(w.boxes.shown[0].text.contains("No such file or directory"));
+        QCOMPARE(w.form.windowTitle(), "Папка " + missing);
+        QVERIFY(SameRows(w.form.List(ListId::LV)->DisplayedRows(), before));
+        QCOMPARE(w.form.State().TotalChars, total);
+
+        // A chosen file that cannot be read: the same.
+        w.form.State().FileOpened = true;
+        w.form.State().FilePath = dir.filePath("gone.txt").toStdString();
+        w.form.Command1Click();
+        QCOMPARE(w.boxes.shown.size(), std::size_t{2});
+        QVERIFY(w.boxes.shown[1].text.contains("gone.txt"));
+        QVERIFY(SameRows(w.form.List(ListId::LV)->DisplayedRows(), before));
+        QCOMPARE(w.form.State().TotalChars, total);
+    }
+
+    void singleLocalPathOfADrop_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("one file") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")}
+                                  << QByteArray("/tmp/a b.txt");
+        QTest::newRow("cyrillic") << QList<QUrl>{QUrl::fromLocalFile("/tmp/тексты")}
+                                  << QByteArray("/tmp/тексты");
+        QTest::newRow("cp1251 bytes") << QList<QUrl>{QUrl::fromEncoded("file:///tmp/%EF%F0.txt")}
+                                      << QByteArray("/tmp/\xEF\xF0.txt");
+        QTest::newRow("localhost") << QList<QUrl>{QUrl("file://localhost/tmp/x")} << QByteArray("/tmp/x");
+        QTest::newRow("two items") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b")}
+                                   << QByteArray();
+        QTest::newRow("web address") << QList<QUrl>{QUrl("https://example.org/a.txt")} << QByteArray();
+        QTest::newRow("other host") << QList<QUrl>{QUrl("file://server/share/a.txt")} << QByteArray();
+        QTest::newRow("nothing") << QList<QUrl>{} << QByteArray();
+    }
+    void singleLocalPathOfADrop() {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QByteArray, path);
+        QMimeData mime;
+        if (!urls.isEmpty()) mime.setUrls(urls);
+        else mime.setText("/tmp/a.txt");
+        QCOMPARE(SingleLocalPath(&mime), path);
+    }
+};
+
+TALLIX_OFFSCREEN_TEST_MAIN(Form1Test)
+#include "form1_test.moc"
