@@ -79,11 +79,17 @@ void ReadBlocks(const std::string& path,
     ::close(fd);
 }
 
-SlotCounts Scan(const std::string& path, bool autoCode, CodePage page) {
+SlotCounts Scan(const std::string& path, bool autoCode, CodePage page,
+                CodePage expected = CodePage::Win) {
     tallix::PosixFileSystem fs;
     auto scan = tallix::ScanFile(fs, path, autoCode, page, nullptr);
     if (!scan) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), scan.error().c_str());
+        std::exit(1);
+    }
+    if (scan->page != expected) {
+        std::fprintf(stderr, "%s: detected as %s\n", path.c_str(),
+                     tallix::CodePageName(scan->page));
         std::exit(1);
     }
     return scan->counts;
@@ -220,6 +226,32 @@ int main(int argc, char** argv) {
     const double engineOverCat = engine / cat;
     std::printf("engine / cat   = %.2f  (target <= 3.5, aim 2.5: %s)\n", engineOverCat,
                 Verdict(engineOverCat <= 3.5));
+
+    if (files.size() == 2) {
+        // The same characters in UTF-8: the counts must agree, and the time is compared both
+        // per character (the same text) and per byte.
+        const std::string& utf8File = files[1];
+        const std::int64_t utf8Bytes = FileSize(utf8File);
+        double utf8 = inf;
+        SlotCounts utf8Counts{};
+        Scan(utf8File, true, CodePage::Win, CodePage::Utf8);  // warm-up
+        for (int r = 0; r < reps; ++r) {
+            utf8 = std::min(utf8, Seconds([&] {
+                                utf8Counts = Scan(utf8File, true, CodePage::Win, CodePage::Utf8);
+                            }));
+        }
+        if (utf8Counts != engineCounts) {
+            std::fprintf(stderr, "the UTF-8 text's counts differ from the cp1251 text's\n");
+            return 1;
+        }
+        const double utf8Rate = static_cast<double>(utf8Bytes) / utf8 / 1e9;
+        std::printf("  engine, UTF-8 (%.1f MiB)     %8.4f s  %6.2f GB/s\n",
+                    static_cast<double>(utf8Bytes) / (1 << 20), utf8, utf8Rate);
+        const double perCharacter = engine / utf8;
+        std::printf(
+            "utf8 / cp1251 throughput: %.2f per character, %.2f per byte (target >= 0.5: %s)\n",
+            perCharacter, utf8Rate / rate(engine), Verdict(perCharacter >= 0.5));
+    }
 
     if (auto np = RunNumpy(python, winFile, reps)) {
         if (SlotsFromBytes(np->counts, tallix::kWinTable) != engineCounts) {

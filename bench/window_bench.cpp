@@ -27,6 +27,7 @@
 #include "commands/com_dlg.h"
 #include "commands/menu_commands.h"
 #include "platform/posix_file_system.h"
+#include "core/run_driver.h"
 #include "present/form1.h"
 #include "present/message_boxes.h"
 
@@ -128,7 +129,12 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
 
-    double bestWindow = 1e300, bestCli = 1e300;
+    // The run alone, without a window, for context.
+    tallix::StatsState bare;
+    bare.Load();
+    bare.FilePath = file;
+    bare.FileOpened = true;
+    double bestCli = 1e300, bestWindow = 1e300, bestCore = 1e300;
     for (int r = 0; r < reps; ++r) {
         // Alternated, so that both see the same state of the machine.
         auto start = std::chrono::steady_clock::now();
@@ -141,12 +147,16 @@ int main(int argc, char** argv) {
         window.Command1Click();
         bestWindow = std::min(bestWindow, Seconds(start));
         if (boxes.shown > 0 || !window.LastOutcome().tookPlace()) return 1;
+        start = std::chrono::steady_clock::now();
+        tallix::RunDriver(bare, fs, tallix::NumberFormat{});
+        bestCore = std::min(bestCore, Seconds(start));
     }
     struct stat st {};
     ::stat(file.c_str(), &st);
     const double mb = static_cast<double>(st.st_size) / 1e6;
     std::printf("file          %s (%.0f MB)\n", file.c_str(), mb);
     std::printf("tallix-cli -j1 %8.3f s  %7.0f MB/s\n", bestCli, mb / bestCli);
+    std::printf("core run only %8.3f s  %7.0f MB/s  (no window, for context)\n", bestCore, mb / bestCore);
     std::printf("window run    %8.3f s  %7.0f MB/s\n", bestWindow, mb / bestWindow);
     std::printf("window / cli  %8.3f   (must stay within 1.1)\n", bestWindow / bestCli);
     return bestWindow / bestCli <= 1.1 ? 0 : 3;

@@ -38,6 +38,7 @@ MenuCommands::MenuCommands(Form1& window, ComDlg& comDlg)
     connect(m.AutoKod, &QAction::triggered, this, &MenuCommands::AutoKodClick);
     connect(m.WinKod, &QAction::triggered, this, &MenuCommands::WinKodClick);
     connect(m.DosKod, &QAction::triggered, this, &MenuCommands::DosKodClick);
+    connect(m.Utf8Kod, &QAction::triggered, this, &MenuCommands::Utf8KodClick);
     connect(m.about, &QAction::triggered, this, &MenuCommands::aboutClick);
     connect(m.Finish, &QAction::triggered, this, &MenuCommands::FinishClick);
     connect(&window, &Form1::PathDropped, this, &MenuCommands::OpenPath);
@@ -101,20 +102,33 @@ void MenuCommands::AutoKodClick() {
     m.AutoKod->setChecked(st.AutoCode);
     m.WinKod->setEnabled(!st.AutoCode);
     m.DosKod->setEnabled(!st.AutoCode);
+    m.Utf8Kod->setEnabled(!st.AutoCode);
 }
 
 void MenuCommands::WinKodClick() {
     const Form1Menus& m = window_.Menus();
     m.WinKod->setChecked(true);
     m.DosKod->setChecked(false);
+    m.Utf8Kod->setChecked(false);
     window_.State().WinCode = true;
+    window_.State().Utf8Code = false;
 }
 
 void MenuCommands::DosKodClick() {
     const Form1Menus& m = window_.Menus();
     m.WinKod->setChecked(false);
     m.DosKod->setChecked(true);
+    m.Utf8Kod->setChecked(false);
     window_.State().WinCode = false;
+    window_.State().Utf8Code = false;
+}
+
+void MenuCommands::Utf8KodClick() {
+    const Form1Menus& m = window_.Menus();
+    m.WinKod->setChecked(false);
+    m.DosKod->setChecked(false);
+    m.Utf8Kod->setChecked(true);
+    window_.State().Utf8Code = true;
 }
 
 void MenuCommands::aboutClick() { window_.Boxes().Show(&window_, AboutText()); }

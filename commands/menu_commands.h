@@ -11,7 +11,7 @@ class ComDlg;
 class Form1;
 
 /// The menu commands of the main window, connected to its items: open a file or a folder, the
-/// code-page menu, save, the about box and exit; also opening a path that was dropped on the
+/// code-page menu (three exclusive manual choices under detection on or off), save, the about box and exit; also opening a path that was dropped on the
 /// window or given on the command line.
 class MenuCommands final : public QObject {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
     void AutoKodClick(); ///< "Автоопределение": detection on or off
     void WinKodClick();  ///< "Win": code page 1251
     void DosKodClick();  ///< "Dos": code page 866
+    void Utf8KodClick(); ///< "UTF-8": texts decoded as UTF-8
     void aboutClick();   ///< "О программе"
     void FinishClick();  ///< "Выход": ends the program at once
 

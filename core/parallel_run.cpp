@@ -14,6 +14,7 @@
 #include "core/detection.h"
 #include "core/scanner.h"
 #include "core/shares.h"
+#include "core/utf8_histogram.h"
 
 namespace tallix {
 
@@ -22,7 +23,7 @@ namespace {
 // The scanner's text for a file that ends before its length at opening.
 constexpr const char* kShrank = "the file became shorter while it was being read";
 
-constexpr std::size_t kReadPiece = std::size_t{1} << 20;  // bytes per ReadAt of a chunk
+constexpr std::size_t kReadPiece = std::size_t{1} << 17;  // bytes per ReadAt of a chunk
 constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 constexpr std::size_t kFilesPerJob = 64;  // files in flight per thread by default
 constexpr std::size_t kMaxBatch = 16;     // files claimed at once
@@ -112,7 +113,8 @@ struct ParallelFileCounter::Impl {
     }
 
     void Work() {
-        ByteHistogram histogram;
+        ByteHistogram bytes;
+        Utf8Histogram chars;
         std::vector<std::uint8_t> buffer;
         std::vector<std::pair<std::size_t, Result<FileScan>>> finished;
         std::unique_lock lock(m);
@@ -125,7 +127,7 @@ struct ParallelFileCounter::Impl {
                 lock.unlock();
                 if (buffer.empty()) buffer.resize(kReadPiece);
                 ByteCounts counts{};
-                Status s = CountChunk(*file, chunk, histogram, buffer, counts);
+                Status s = CountChunk(*file, chunk, bytes, chars, buffer, counts);
                 lock.lock();
                 FinishChunk(file, chunk, s, counts);
                 continue;
@@ -187,7 +189,7 @@ struct ParallelFileCounter::Impl {
             auto got = ReadFullyAt(*file->source, first.data(), want, 0);
             if (!got) return Result<FileScan>(got.status());
             if (*got != want) return Result<FileScan>::Error(kShrank);
-            file->page = IsDosSample(first.data(), want) ? CodePage::Dos : CodePage::Win;
+            file->page = DetectCodePage(first.data(), want);
         }
         {
             std::lock_guard lock(m);
@@ -198,22 +200,39 @@ struct ParallelFileCounter::Impl {
         return std::nullopt;
     }
 
-    Status CountChunk(ChunkedFile& file, std::int64_t chunk, ByteHistogram& histogram,
-                      std::vector<std::uint8_t>& buffer, ByteCounts& counts) {
+    Status CountChunk(ChunkedFile& file, std::int64_t chunk, ByteHistogram& bytes,
+                      Utf8Histogram& chars, std::vector<std::uint8_t>& buffer,
+                      ByteCounts& counts) {
         const std::int64_t begin = chunk * limits.chunkBytes;
         const std::int64_t end = std::min(file.length, begin + limits.chunkBytes);
-        histogram.Clear();
+        const bool decode = file.page == CodePage::Utf8;
+        if (decode) {
+            // A character cut by the chunk's start is counted by the chunk before.
+            chars.Clear();
+            if (begin > 0) {
+                auto got = ReadFullyAt(*file.source, buffer.data(), 1, begin - 1);
+                if (!got) return got.status();
+                if (*got != 1) return Status::Error(kShrank);
+                chars.StartAfter(buffer[0]);
+            }
+        } else {
+            bytes.Clear();
+        }
         for (std::int64_t at = begin; at < end;) {
             const auto want =
                 static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
             auto got = ReadFullyAt(*file.source, buffer.data(), want, at);
             if (!got) return got.status();
             if (*got != want) return Status::Error(kShrank);
-            histogram.Add(buffer.data(), want);
+            if (decode) {
+                chars.Add(buffer.data(), want);
+            } else {
+                bytes.Add(buffer.data(), want);
+            }
             at += static_cast<std::int64_t>(want);
             file.bytesDone.fetch_add(static_cast<std::int64_t>(want), std::memory_order_relaxed);
         }
-        counts = histogram.Totals();
+        counts = decode ? chars.Totals() : bytes.Totals();
         return Status::Ok();
     }
 
@@ -243,9 +262,7 @@ struct ParallelFileCounter::Impl {
             FileScan scan;
             scan.page = file->page;
             scan.length = file->length;
-            const ByteTable& table = TableFor(file->page == CodePage::Win);
-            for (int b = 0; b < 256; ++b) scan.counts[table[b]] += static_cast<tallix::Count>(file->bytes[b]);
-            scan.counts[0] = 0;
+            scan.counts = SlotCountsOf(file->bytes, file->page);
             slot.result = std::move(scan);
         }
         file->source.reset();
@@ -323,12 +340,11 @@ void ParallelFileCounter::Begin(const StatsState& st, const std::vector<std::str
     impl_->stop = false;
     impl_->paths = paths;
     impl_->autoCode = st.AutoCode;
-    impl_->page = st.WinCode ? CodePage::Win : CodePage::Dos;
+    impl_->page = ChosenCodePage(st.Utf8Code, st.WinCode);
     impl_->expected = impl_->nextFile = impl_->applied = impl_->idle = 0;
     impl_->waiting = Impl::kNobody;
     impl_->pending.clear();
-    // Texts decoded as UTF-8 are read by the scanner alone, one file after another.
-    if (!st.Utf8Code) impl_->Start();
+    impl_->Start();
 }
 
 Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const std::string& path,
@@ -345,7 +361,10 @@ Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const std::
         st.FileTotal = 0;
         return scan.status();
     }
-    if (st.AutoCode) st.WinCode = scan->page == CodePage::Win;
+    if (st.AutoCode) {
+        st.Utf8Code = scan->page == CodePage::Utf8;
+        if (!st.Utf8Code) st.WinCode = scan->page == CodePage::Win;
+    }
     StoreFileCounts(st, scan->counts);
     CompFile(st);
     if (bytesRead) *bytesRead = scan->length;

@@ -40,8 +40,8 @@ namespace {
 
 FileRecord Counted(const std::string& name, const std::string& path, const StatsState& st,
                    std::int64_t length) {
-    return {name, path, FileOutcome::Counted, {}, st.WinCode ? CodePage::Win : CodePage::Dos,
-            length};
+    // After CountFile the flags name the table the file was read with.
+    return {name, path, FileOutcome::Counted, {}, ChosenCodePage(st.Utf8Code, st.WinCode), length};
 }
 
 // Reads each file when its turn comes, as the window does.

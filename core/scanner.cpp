@@ -5,6 +5,7 @@
 #include "core/byte_histogram.h"
 #include "core/detection.h"
 #include "core/shares.h"
+#include "core/utf8_histogram.h"
 
 namespace tallix {
 
@@ -67,7 +68,7 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
     auto got = ReadFully(file, buffer.data(), firstLength);
     if (!got) return got.status();
     if (*got != firstLength) return Result<FileScan>::Error(kShrank);
-    if (autoCode) page = IsDosSample(buffer.data(), firstLength) ? CodePage::Dos : CodePage::Win;
+    if (autoCode) page = DetectCodePage(buffer.data(), firstLength);
     scan.page = page;
 
     if (progress) {
@@ -75,6 +76,8 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
         progress->SetMin(0);
     }
     ByteHistogram histogram;
+    Utf8Histogram utf8;
+    const bool decode = page == CodePage::Utf8;
     std::int64_t position = 1;
     for (std::int64_t i = 0; i < blocks; ++i) {
         const auto want = static_cast<std::size_t>(blockLength(i));
@@ -84,16 +87,26 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
             if (!got) return got.status();
             if (*got != want) return Result<FileScan>::Error(kShrank);
         }
-        histogram.Add(buffer.data(), want);
+        if (decode) {
+            utf8.Add(buffer.data(), want);
+        } else {
+            histogram.Add(buffer.data(), want);
+        }
         position += static_cast<std::int64_t>(want);
     }
     if (progress) progress->SetValue(length);
 
-    const ByteTable& table = TableFor(page == CodePage::Win);
-    const ByteCounts bytes = histogram.Totals();
-    for (int b = 0; b < 256; ++b) scan.counts[table[b]] += static_cast<Count>(bytes[b]);
-    scan.counts[0] = 0;
+    scan.counts = SlotCountsOf(decode ? utf8.Totals() : histogram.Totals(), page);
     return scan;
+}
+
+SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
+    // UTF-8 texts are counted as the code page 1251 bytes of their characters.
+    const ByteTable& table = TableFor(page != CodePage::Dos);
+    SlotCounts counts{};
+    for (int b = 0; b < 256; ++b) counts[table[b]] += static_cast<Count>(bytes[b]);
+    counts[0] = 0;
+    return counts;
 }
 
 void StoreFileCounts(StatsState& st, const SlotCounts& counts) {
@@ -108,12 +121,15 @@ Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead) {
     st.ClearFileCounts();
     auto scan =
-        ScanFile(fs, PathFile, st.AutoCode, st.WinCode ? CodePage::Win : CodePage::Dos, progress);
+        ScanFile(fs, PathFile, st.AutoCode, ChosenCodePage(st.Utf8Code, st.WinCode), progress);
     if (!scan) {
         st.FileTotal = 0;  // the per-file counts are cleared, and their total with them
         return scan.status();
     }
-    if (st.AutoCode) st.WinCode = scan->page == CodePage::Win;
+    if (st.AutoCode) {
+        st.Utf8Code = scan->page == CodePage::Utf8;
+        if (!st.Utf8Code) st.WinCode = scan->page == CodePage::Win;
+    }
     StoreFileCounts(st, scan->counts);
     CompFile(st);
     if (bytesRead) *bytesRead = scan->length;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/byte_histogram.h"
 #include "core/code_tables.h"
 #include "core/file_system.h"
 #include "core/progress.h"
@@ -44,11 +45,16 @@ inline constexpr std::size_t kBlockSize = 10000;
 /// Reads a whole file in blocks of 10000 bytes and counts its characters. With autoCode the
 /// code page is decided by DetectCodePage on the first block (which holds exactly the first
 /// min(length, 10000) bytes); otherwise `page` applies. A UTF-8 file is counted by characters
-/// (see Utf8Histogram), a sequence that straddles two blocks included. Progress: SetMax(length), SetMin(0),
-/// then SetValue(position) before each block and SetValue(length) at the end. A file that cannot
-/// be opened or read, or whose length changes while it is read, is an error and yields no counts.
+/// (see Utf8Histogram), a sequence that straddles two blocks included. Progress: SetMax(length),
+/// SetMin(0), then SetValue(position) before each block and SetValue(length) at the end. A file
+/// that cannot be opened or read, or whose length changes while it is read, is an error and yields
+/// no counts.
 Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
                           ProgressSink* progress);
+
+/// Slot counts of byte totals read under `page`: through the Win or Dos table; for Utf8 the
+/// totals are those of a Utf8Histogram and go through the Win table.
+SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 
 /// Copies a scan's counts into the per-file counts of the record (all other per-file slots 0).
 void StoreFileCounts(StatsState& st, const SlotCounts& counts);

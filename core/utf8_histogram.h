@@ -20,7 +20,7 @@ namespace tallix {
 /// character is then counted by exactly one of them, and adding their totals gives the totals of
 /// the whole text.
 class Utf8Histogram {
-public:
+  public:
     Utf8Histogram() : Utf8Histogram(ByteHistogram::Limits{}) {}
     /// The limits of the byte counter underneath (see ByteHistogram).
     explicit Utf8Histogram(ByteHistogram::Limits limits) : bytes_(limits) {}
@@ -37,7 +37,7 @@ public:
     /// Bytes of UTF-8 added since Clear.
     std::uint64_t Added() const { return bytes_.Added(); }
 
-private:
+  private:
     ByteHistogram bytes_;
     std::uint8_t last_ = 0;  // the byte before the next one to come
 };
@@ -52,7 +52,7 @@ constexpr std::uint8_t Utf8CountedByte(std::uint8_t before, std::uint8_t byte) {
         if (byte >= 0x90) return static_cast<std::uint8_t>(byte + 0x30);  // А..п
         return byte == 0x81 ? 168 : 0;                                    // Ё
     }
-    if (before == 0xD1) {  // U+0440..U+047F
+    if (before == 0xD1) {                                                 // U+0440..U+047F
         if (byte <= 0x8F) return static_cast<std::uint8_t>(byte + 0x70);  // р..я
         return byte == 0x91 ? 184 : 0;                                    // ё
     }

@@ -52,17 +52,17 @@ constexpr int kClockPanelWidth = 1000;
 constexpr int kWindowLeft = 1320;
 constexpr int kWindowTop = 1410;
 
-struct LabelSpec {
+struct LabelLayout {
     const char* name;
     TwipRect rect;
     const char* caption;
 };
-constexpr LabelSpec kGeneralLabels[3] = {
+constexpr LabelLayout kGeneralLabels[3] = {
     {"Label1", {660, 240, 1875, 315}, "Русские буквы"},
     {"Label2", {3480, 240, 2355, 315}, "Английские буквы"},
     {"Label3", {6840, 240, 1995, 315}, "Знаки и цифры"},
 };
-constexpr LabelSpec kDetailsLabels[3] = {
+constexpr LabelLayout kDetailsLabels[3] = {
     {"Label4", {660, 240, 1935, 375}, "Русские буквы"},
     {"Label5", {3480, 240, 2355, 315}, "Английские буквы"},
     {"Label6", {6840, 240, 1875, 375}, "Знаки и цифры"},
@@ -174,7 +174,7 @@ void Form1::BuildControls() {
         frame->setFrameStyle(QFrame::NoFrame);
         frame->setGeometry(0, Px(kPageTop), Px(kPageWidth),
                            Px(kPageHeight));
-        const LabelSpec* labels = page == 0 ? kGeneralLabels : kDetailsLabels;
+        const LabelLayout* labels = page == 0 ? kGeneralLabels : kDetailsLabels;
         for (int i = 0; i < 3; ++i) {
             auto* label = new QLabel(QString::fromUtf8(labels[i].caption), frame);
             label->setObjectName(QString::fromLatin1(labels[i].name));

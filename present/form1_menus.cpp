@@ -53,6 +53,7 @@ Form1Menus BuildForm1Menus(QMenuBar* bar) {
     m.va = AddSeparator(m.Kod, "ва");
     m.WinKod = AddMark(m.Kod, "WinKod", "Win", true, false);
     m.DosKod = AddMark(m.Kod, "DosKod", "Dos", false, false);
+    m.Utf8Kod = AddMark(m.Kod, "Utf8Kod", "UTF-8", false, false);
 
     m.Help = bar->addMenu(QString::fromUtf8("Помощь"));
     m.Help->setObjectName(QStringLiteral("Help"));

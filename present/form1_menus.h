@@ -20,6 +20,7 @@ struct Form1Menus {
     QAction* va = nullptr;       ///< separator (objectName "ва")
     QAction* WinKod = nullptr;   ///< "Win": checked, disabled at start
     QAction* DosKod = nullptr;   ///< "Dos": unchecked, disabled at start
+    QAction* Utf8Kod = nullptr;  ///< "UTF-8": unchecked, disabled at start
     QMenu* Help = nullptr;       ///< "Помощь"
     QAction* about = nullptr;    ///< "О программе"
 };

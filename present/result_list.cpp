@@ -9,12 +9,12 @@ namespace tallix {
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* caption;
     int widthTwips;
 };
 
-using ListColumns = std::array<ColumnSpec, 3>;
+using ListColumns = std::array<ColumnLayout, 3>;
 
 ListColumns ColumnsOf(ListId id) {
     switch (id) {
@@ -91,7 +91,7 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
 
     const ListColumns columns = ColumnsOf(id);
     QStringList captions;
-    for (const ColumnSpec& c : columns) captions << QString::fromUtf8(c.caption);
+    for (const ColumnLayout& c : columns) captions << QString::fromUtf8(c.caption);
     setHeaderLabels(captions);
     QHeaderView* head = header();
     head->setStretchLastSection(false);

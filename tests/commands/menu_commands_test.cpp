@@ -48,14 +48,17 @@ void Same(const Snapshot& a, const Snapshot& b) {
     QCOMPARE(a.buttonEnabled, b.buttonEnabled);
 }
 
-struct Marks {
-    bool autoChecked, winChecked, dosChecked, winEnabled, dosEnabled;
-    friend bool operator==(const Marks&, const Marks&) = default;
-};
-Marks MarksOf(const CommandsFixture& f) {
+// The code-page menu as text: the checked items, then whether the manual choices are enabled
+// ("on") or not ("off"); all three share one enabled state.
+QString MarksOf(const CommandsFixture& f) {
     const Form1Menus& m = f.form.Menus();
-    return {m.AutoKod->isChecked(), m.WinKod->isChecked(), m.DosKod->isChecked(),
-            m.WinKod->isEnabled(), m.DosKod->isEnabled()};
+    QStringList checked;
+    for (QAction* a : {m.AutoKod, m.WinKod, m.DosKod, m.Utf8Kod}) {
+        if (a->isChecked()) checked << a->objectName();
+    }
+    const bool on = m.WinKod->isEnabled();
+    if (m.DosKod->isEnabled() != on || m.Utf8Kod->isEnabled() != on) return "mixed enabled states";
+    return checked.join(' ') + (on ? " | on" : " | off");
 }
 
 }  // namespace
@@ -141,33 +144,37 @@ private slots:
     }
 
     void codePageMenu() {
+        struct Step {
+            const char* click;  // objectName of the item clicked
+            const char* marks;
+            bool autoCode, winCode, utf8Code;
+        };
+        // From the start state: detection off and on again, manual choices (a click on the
+        // checked item keeps it), and the last manual choice surviving detection on and off.
+        const Step steps[] = {
+            {"", "AutoKod WinKod | off", true, true, false},
+            {"AutoKod", "WinKod | on", false, true, false},
+            {"AutoKod", "AutoKod WinKod | off", true, true, false},
+            {"AutoKod", "WinKod | on", false, true, false},
+            {"WinKod", "WinKod | on", false, true, false},
+            {"DosKod", "DosKod | on", false, false, false},
+            {"AutoKod", "AutoKod DosKod | off", true, false, false},
+            {"AutoKod", "DosKod | on", false, false, false},
+            {"Utf8Kod", "Utf8Kod | on", false, false, true},
+            {"Utf8Kod", "Utf8Kod | on", false, false, true},
+            {"WinKod", "WinKod | on", false, true, false},
+            {"Utf8Kod", "Utf8Kod | on", false, true, true},
+            {"DosKod", "DosKod | on", false, false, false},
+        };
         CommandsFixture f;
-        const Form1Menus& m = f.form.Menus();
-        const Marks start = MarksOf(f);
-        QCOMPARE(start, (Marks{true, true, false, false, false}));
-
-        m.AutoKod->trigger();  // detection off
-        QVERIFY(!f.St().AutoCode);
-        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
-        QVERIFY(f.St().WinCode);
-        m.AutoKod->trigger();  // and on again: the state from before
-        QCOMPARE(MarksOf(f), start);
-        QVERIFY(f.St().AutoCode && f.St().WinCode);
-
-        m.AutoKod->trigger();
-        m.WinKod->trigger();  // a click on the checked item keeps it checked
-        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
-        QVERIFY(f.St().WinCode);
-        m.DosKod->trigger();
-        QCOMPARE(MarksOf(f), (Marks{false, false, true, true, true}));
-        QVERIFY(!f.St().WinCode);
-        m.AutoKod->trigger();
-        m.AutoKod->trigger();  // the manual choice survives detection on and off
-        QCOMPARE(MarksOf(f), (Marks{false, false, true, true, true}));
-        QVERIFY(!f.St().WinCode);
-        m.WinKod->trigger();
-        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
-        QVERIFY(f.St().WinCode);
+        for (const Step& step : steps) {
+            if (*step.click) f.form.findChild<QAction*>(step.click)->trigger();
+            const QString where = QString("after %1 → %2").arg(step.click, step.marks);
+            QCOMPARE(MarksOf(f), QString(step.marks));
+            QVERIFY2(f.St().AutoCode == step.autoCode, qPrintable(where));
+            QVERIFY2(f.St().WinCode == step.winCode, qPrintable(where));
+            QVERIFY2(f.St().Utf8Code == step.utf8Code, qPrintable(where));
+        }
     }
 
     void detectionLeavesWinCodeThatNoMarkShows() {
@@ -180,7 +187,7 @@ private slots:
         f.form.Command1Click();
         QVERIFY(!f.St().WinCode);  // the last file was detected as Dos text
         f.form.Menus().AutoKod->trigger();
-        QCOMPARE(MarksOf(f), (Marks{false, true, false, true, true}));
+        QCOMPARE(MarksOf(f), QString("WinKod | on"));
         QVERIFY(!f.St().WinCode);
 
         // The next run reads with the Dos table although "Win" carries the mark.
@@ -195,6 +202,30 @@ private slots:
         }
         f.form.Menus().WinKod->trigger();
         QVERIFY(f.St().WinCode);
+    }
+
+    void detectionLeavesUtf8CodeThatNoMarkShows() {
+        QTemporaryDir dir;
+        QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), testing::WinSampleText()));
+        QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), QString("Ёжик в тумане, 2024.\n").toUtf8()));
+        CommandsFixture f;
+        f.dialogs.answers = {dir.path()};
+        f.commands.OpenDClick();
+        f.form.Command1Click();
+        QVERIFY(f.St().Utf8Code);
+        f.form.Menus().AutoKod->trigger();
+        QCOMPARE(MarksOf(f), QString("WinKod | on"));
+        QVERIFY(f.St().Utf8Code);
+        // The cp1251 text is now read as UTF-8: its Russian letters are not characters there.
+        f.dialogs.answers = {dir.filePath("a.txt")};
+        f.commands.OpenClick();
+        f.form.Command1Click();
+        Count rus = 0;
+        for (int s = 1; s <= kRusSlots; ++s) rus += f.St().RusSum[s];
+        QCOMPARE(rus, Count{0});
+        QVERIFY(f.St().EngSum[1] > 0);
+        f.form.Menus().WinKod->trigger();
+        QVERIFY(!f.St().Utf8Code && f.St().WinCode);
     }
 
     void aboutBox() {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
@@ -251,12 +252,14 @@ private slots:
         QCOMPARE(m.Kod->objectName(), QString("Kod"));
         QStringList kod;
         for (QAction* a : m.Kod->actions()) kod << a->objectName();
-        QCOMPARE(kod.mid(0, 4), (QStringList{"AutoKod", "ва", "WinKod", "DosKod"}));
+        QCOMPARE(kod, (QStringList{"AutoKod", "ва", "WinKod", "DosKod", "Utf8Kod"}));
         QVERIFY(m.Kod->actions()[1]->isSeparator());
         QCOMPARE(m.AutoKod->text(), QString("Автоопределение"));
         QVERIFY(m.AutoKod->isChecked() && m.AutoKod->isEnabled());
         QVERIFY(m.WinKod->isChecked() && !m.WinKod->isEnabled());
         QVERIFY(!m.DosKod->isChecked() && !m.DosKod->isEnabled());
+        QCOMPARE(m.Utf8Kod->text(), QString("UTF-8"));
+        QVERIFY(!m.Utf8Kod->isChecked() && !m.Utf8Kod->isEnabled());
         QCOMPARE(m.about->text(), QString("О программе"));
         QCOMPARE(m.about->objectName(), QString("about"));
     }
@@ -375,6 +378,26 @@ private slots:
         ResultRows rows = expected[ListId::LV];
         SortRows(rows, 0);
         QVERIFY(SameRows(w.form.List(ListId::LV)->DisplayedRows(), rows));
+    }
+
+    void numbersFollowTheLocalesDecimalSeparator() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        Window w;
+        QVERIFY(w.form.Load());
+        ChooseFolder(w.form, dir.path());
+        w.form.Command1Click();
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(QRegularExpression("^Время-> \\d+,\\d\\dc\\.   Букв->  \\d+$")
+                    .match(w.form.windowTitle())
+                    .hasMatch());
+        bool comma = false;
+        for (const ResultRow& row : w.form.List(ListId::LV)->DisplayedRows()) {
+            QVERIFY(row.cells[2].find('.') == std::string::npos);
+            comma = comma || row.cells[2].find(',') != std::string::npos;
+        }
+        QVERIFY(comma);
     }
 
     void captionAndBarAreCurrentDuringTheRun() {

@@ -1,0 +1,285 @@
+#include "core/parallel_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/posix_file_system.h"
+
+namespace tallix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How a file misbehaves under FaultyFileSystem.
+struct Fault {
+    std::int64_t claimedLength = -1;  ///< Length() says this; reads still end at the real end
+    std::int64_t failAt = -1;         ///< a read that reaches this offset fails
+};
+
+// Real files, some of which misbehave; counts the opens of every path. Safe for many threads.
+class FaultyFileSystem final : public FileSystem {
+public:
+    void Break(const std::string& path, Fault fault) { faults_[path] = fault; }
+
+    Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
+        {
+            std::lock_guard lock(m_);
+            ++opens_[path];
+        }
+        auto opened = real_.OpenForRead(path);
+        const auto it = faults_.find(path);
+        if (!opened || it == faults_.end()) return opened;
+        return std::unique_ptr<ByteSource>(
+            std::make_unique<FaultySource>(std::move(*opened), it->second));
+    }
+    Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
+        return real_.ListFolder(path);
+    }
+    std::map<std::string, int> Opens() {
+        std::lock_guard lock(m_);
+        return opens_;
+    }
+
+private:
+    class FaultySource final : public ByteSource {
+    public:
+        FaultySource(std::unique_ptr<ByteSource> inner, Fault fault)
+            : inner_(std::move(inner)), fault_(fault) {}
+        std::int64_t Length() const override {
+            return fault_.claimedLength >= 0 ? fault_.claimedLength : inner_->Length();
+        }
+        Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
+            if (Fails(position_, size)) return Result<std::size_t>::Error("Input/output error");
+            auto n = inner_->Read(buffer, size);
+            if (n) position_ += static_cast<std::int64_t>(*n);
+            return n;
+        }
+        Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
+                                   std::int64_t offset) override {
+            if (Fails(offset, size)) return Result<std::size_t>::Error("Input/output error");
+            return inner_->ReadAt(buffer, size, offset);
+        }
+
+    private:
+        bool Fails(std::int64_t at, std::size_t size) const {
+            return fault_.failAt >= 0 && at <= fault_.failAt &&
+                   fault_.failAt < at + static_cast<std::int64_t>(size);
+        }
+        std::unique_ptr<ByteSource> inner_;
+        Fault fault_;
+        std::int64_t position_ = 0;
+    };
+
+    PosixFileSystem real_;
+    std::map<std::string, Fault> faults_;  // set before a run, only read during it
+    std::mutex m_;
+    std::map<std::string, int> opens_;
+};
+
+// Everything a run leaves that the window or the command line shows.
+struct Snapshot {
+    std::vector<Count> sums;
+    std::vector<float> tops;
+    std::vector<std::string> topFiles;
+    Count totalChars = 0;
+    bool winCode = false;
+    bool utf8Code = false;
+    std::vector<std::string> files;  // name, outcome, reason, page, length
+    std::vector<std::string> cells;  // every cell of the six lists
+    std::string fatal;
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
+    Snapshot s;
+    for (CharClass c : kAllClasses) {
+        for (int slot = 1; slot <= SlotCount(c); ++slot) {
+            s.sums.push_back(st.Sum(c, slot));
+            s.tops.push_back(st.Top(c, slot));
+            s.topFiles.push_back(st.TopFile(c, slot));
+        }
+    }
+    s.totalChars = st.TotalChars;
+    s.winCode = st.WinCode;
+    s.utf8Code = st.Utf8Code;
+    for (const FileRecord& f : out.files) {
+        s.files.push_back(f.name + "|" + std::to_string(static_cast<int>(f.outcome)) + "|" +
+                          f.reason + "|" + CodePageName(f.page) + "|" + std::to_string(f.length));
+    }
+    for (const ResultRows& rows : out.lists.lists) {
+        for (const ResultRow& r : rows) s.cells.insert(s.cells.end(), r.cells.begin(), r.cells.end());
+    }
+    s.fatal = out.fatal.error();
+    return s;
+}
+
+class ParallelRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tallix-parallel-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return (dir_ / name).string();
+    }
+    // A folder meant to catch any difference of order: ties, empty files, failures, long files.
+    void PutMixedFolder() {
+        std::mt19937 rng(7);
+        auto text = [&rng](std::size_t n, int lo, int hi) {
+            std::string s(n, ' ');
+            std::uniform_int_distribution<int> d(lo, hi);
+            for (char& ch : s) ch = static_cast<char>(d(rng));
+            return s;
+        };
+        Put("a-tie.txt", "ab");
+        Put("b-tie.txt", "ba");  // same shares as a-tie.txt: a-tie.txt keeps the records
+        Put("c-empty", "");
+        Put("d-spaces", "  \r\n\t ");
+        Put("e-dos.txt", text(30000, 128, 175) + text(5000, 32, 126));
+        Put("f-win.txt", text(12000, 192, 255));
+        Put("g-long-win.txt", text(300000, 32, 255));         // chunked, the first block decides
+        Put("h-long-exact", text(kChunk, 33, 126));            // exactly one chunk: read whole
+        Put("i-long-dos", text(kChunk + 1, 128, 175));         // one byte more: two chunks
+        Put("j-shrinks", text(200000, 65, 90));                // says it is longer than it is
+        Put("k-io-error", text(200000, 97, 122));              // a read in the middle fails
+        Put("l-short-shrinks", "abc");
+        Put("m-tie.txt", "ab");
+        std::string utf8;
+        while (utf8.size() < 3 * kChunk) utf8 += "Ёлки, \xD0\x81 и ёж — съешь ещё! ";
+        Put("m-utf8.txt", utf8);  // chunks cut its characters in two
+        Put("m-utf8-short.txt", "Привет, мир");
+        Put("\xEF\xF0\xE8\xEC\xE5\xF0", text(100, 192, 255));  // a name in code page 1251
+        ASSERT_EQ(::mkfifo((dir_ / "n-pipe").c_str(), 0644), 0);
+        fs::create_symlink(dir_ / "nowhere", dir_ / "o-dangling");
+        for (int i = 0; i < 40; ++i) Put("p" + std::to_string(100 + i), text(static_cast<std::size_t>(i * 37), 33, 255));
+        files_.Break((dir_ / "j-shrinks").string(), {250000, -1});
+        files_.Break((dir_ / "k-io-error").string(), {-1, 150000});
+        files_.Break((dir_ / "l-short-shrinks").string(), {10, -1});
+    }
+    Snapshot Run(unsigned jobs, ParallelLimits limits, bool folder = true,
+                 const std::string& file = {}) {
+        StatsState st;
+        st.Load();
+        st.FolderOpened = folder;
+        st.FileOpened = !folder;
+        st.FolderPath = dir_.string();
+        st.FilePath = file;
+        const RunOutcome out = ParallelRunDriver(st, files_, {}, jobs, nullptr, limits);
+        return SnapshotOf(st, out);
+    }
+
+    static constexpr std::int64_t kChunk = 64 * 1024;
+    fs::path dir_;
+    FaultyFileSystem files_;
+};
+
+TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
+    PutMixedFolder();
+    ParallelLimits small{kChunk, 0};
+    const Snapshot sequential = Run(1, small);
+    ASSERT_EQ(sequential.files.size(), 58u);
+    EXPECT_EQ(sequential.topFiles[FlatIndex(CharClass::Eng, 1) - 1], "a-tie.txt");
+    struct Case {
+        unsigned jobs;
+        std::size_t inFlight;
+    };
+    for (const Case c : {Case{2, 0}, Case{3, 1}, Case{8, 2}, Case{8, 0}, Case{16, 5}}) {
+        small.filesInFlight = c.inFlight;
+        EXPECT_EQ(Run(c.jobs, small), sequential) << c.jobs << " jobs, " << c.inFlight;
+    }
+    // With the default limits nothing is chunked: the same again.
+    EXPECT_EQ(Run(8, {}), sequential);
+}
+
+TEST_F(ParallelRunTest, EveryFileIsOpenedOnce) {
+    PutMixedFolder();
+    Run(8, {kChunk, 0});
+    for (const auto& [path, opens] : files_.Opens()) EXPECT_EQ(opens, 1) << path;
+    EXPECT_EQ(files_.Opens().size(), 56u);  // all but the pipe and the dangling link
+}
+
+TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += static_cast<char>(i % 7 == 0 ? 184 : 192 + i % 64);
+    const std::string path = Put("long.txt", text);
+    const ParallelLimits small{4096, 0};
+    const Snapshot sequential = Run(1, small, false, path);
+    EXPECT_EQ(sequential.topFiles[FlatIndex(CharClass::Rus, 33) - 1], "long.txt");
+    EXPECT_EQ(Run(4, small, false, path), sequential);
+    const std::string broken = Put("broken.txt", text);
+    files_.Break(broken, {-1, 30000});
+    const Snapshot failed = Run(1, small, false, broken);
+    EXPECT_EQ(failed.fatal, "Input/output error");
+    EXPECT_EQ(Run(6, small, false, broken), failed);
+}
+
+TEST_F(ParallelRunTest, UnreadableFileGivesTheSameReason) {
+    PutMixedFolder();
+    ASSERT_EQ(::chmod((dir_ / "f-win.txt").c_str(), 0), 0);
+    // Root reads any file; the runs are made as an unprivileged user instead.
+    struct Unprivileged {
+        bool active = false;
+        ~Unprivileged() {
+            if (active && ::seteuid(0) != 0) std::abort();
+        }
+    } user;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+        if (::seteuid(65534) != 0) GTEST_SKIP() << "cannot drop privileges";
+        user.active = true;
+    }
+    const Snapshot sequential = Run(1, {kChunk, 0});
+    EXPECT_NE(std::find(sequential.files.begin(), sequential.files.end(),
+                        "f-win.txt|1|Permission denied|win|0"),
+              sequential.files.end());
+    EXPECT_EQ(Run(8, {kChunk, 3}), sequential);
+}
+
+// Follows the progress of a run: it must end at the length of a chunked file.
+class LastProgress : public RunObserver, public ProgressSink {
+public:
+    ProgressSink* Progress() override { return this; }
+    void FileStarting(const std::string&, std::size_t, std::size_t) override { ++files; }
+    void SetMax(std::int64_t m) override { max = m; }
+    void SetMin(std::int64_t) override {}
+    void SetValue(std::int64_t v) override {
+        EXPECT_LE(v, max);
+        value = v;
+    }
+    int files = 0;
+    std::int64_t max = 0, value = 0;
+};
+
+TEST_F(ParallelRunTest, ObserverHearsEveryFileAndTheEndOfALongOne) {
+    Put("a", "x");
+    const std::string longFile = Put("b", std::string(1 << 20, 'q'));
+    StatsState st;
+    st.Load();
+    st.FileOpened = true;
+    st.FilePath = longFile;
+    LastProgress progress;
+    const RunOutcome out = ParallelRunDriver(st, files_, {}, 4, &progress, {4096, 0});
+    ASSERT_TRUE(out.tookPlace());
+    EXPECT_EQ(progress.files, 1);
+    EXPECT_EQ(st.EngSum[17], 1 << 20);
+    EXPECT_TRUE(progress.max == 0 || progress.value == progress.max) << progress.value;
+}
+
+}  // namespace
+}  // namespace tallix

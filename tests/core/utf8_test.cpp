@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/code_tables.h"
+#include "core/detection.h"
+#include "core/scanner.h"
+#include "core/utf8_histogram.h"
+#include "tests/core/memory_file_system.h"
+
+namespace tallix {
+namespace {
+
+using testing::Bytes;
+using testing::MemoryFileSystem;
+using testing::ProgressLog;
+
+constexpr CharClass R = CharClass::Rus, E = CharClass::Eng;
+
+// A plain decoder: code point by code point, each maximal invalid subpart skipped as a unit.
+SlotCounts ReferenceUtf8Counts(const std::vector<std::uint8_t>& s) {
+    SlotCounts counts{};
+    auto count = [&](char32_t cp) {
+        int flat = 0;
+        if (cp >= 0x410 && cp <= 0x42F) flat = FlatIndex(R, static_cast<int>(cp - 0x40F));
+        if (cp >= 0x430 && cp <= 0x44F) flat = FlatIndex(R, static_cast<int>(cp - 0x42F));
+        if (cp == 0x401 || cp == 0x451) flat = FlatIndex(R, 33);
+        if (cp >= 33 && cp <= 127) flat = kWinTable[cp];
+        if (flat != 0) ++counts[flat];
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const std::uint8_t b = s[i];
+        std::size_t length = 0;
+        std::uint8_t low = 0x80, high = 0xBF;
+        char32_t cp = 0;
+        if (b < 0x80) {
+            count(b);
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2, cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3, cp = b & 0x0F;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4, cp = b & 0x07;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            ++i;
+            continue;
+        }
+        std::size_t k = 1;
+        for (; k < length && i + k < s.size(); ++k) {
+            const std::uint8_t c = s[i + k];
+            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) break;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (k == length) count(cp);
+        i += k;
+    }
+    return counts;
+}
+
+SlotCounts CountsOf(const Utf8Histogram& h) { return SlotCountsOf(h.Totals(), CodePage::Utf8); }
+
+// Random UTF-8-ish text: ASCII, Russian letters, other characters of every length, broken and
+// cut sequences, stray continuation bytes and bytes that never occur in UTF-8.
+std::vector<std::uint8_t> RandomUtf8(std::size_t pieces, unsigned seed) {
+    static const std::vector<std::string> kPieces = {"a",
+                                                     "Z",
+                                                     " ",
+                                                     "\r\n",
+                                                     "7",
+                                                     "~",
+                                                     "\x7F",
+                                                     "\t",
+                                                     "А",
+                                                     "я",
+                                                     "Ё",
+                                                     "ё",
+                                                     "Ж",
+                                                     "щ",
+                                                     "р",
+                                                     "П",
+                                                     "Ѐ",
+                                                     "ѐ",
+                                                     "Ґ",
+                                                     "є",
+                                                     "€",
+                                                     "😀",
+                                                     "é",
+                                                     "\xEF\xBB\xBF",
+                                                     "\xD0",
+                                                     "\xD1",
+                                                     "\x81",
+                                                     "\x91",
+                                                     "\xBF",
+                                                     "\x80",
+                                                     "\xC0\x80",
+                                                     "\xE0\x80\x80",
+                                                     "\xED\xA0\x80",
+                                                     "\xF4\x90\x80\x80",
+                                                     "\xF5",
+                                                     "\xFF",
+                                                     "\xE2\x82",
+                                                     "\xF0\x9F\x98",
+                                                     "\xD0\xD0",
+                                                     "\xD1\x41"};
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::string& p = kPieces[rng() % kPieces.size()];
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+TEST(Utf8HistogramTest, EveryPairOfBytesMatchesThePlainForm) {
+    // Each (byte before, byte) pair alone among filler, where the 32-byte, the 16-byte and the
+    // one-byte path of a 56-byte piece read it.
+    Utf8Histogram h;
+    for (std::size_t at : {20u, 40u, 52u}) {
+        std::vector<std::uint8_t> data(56, 'Q');
+        for (int a = 0; a < 256; ++a) {
+            for (int b = 0; b < 256; ++b) {
+                data[at] = static_cast<std::uint8_t>(a);
+                data[at + 1] = static_cast<std::uint8_t>(b);
+                ByteCounts expected{};
+                for (std::size_t i = 1; i < data.size(); ++i) {
+                    ++expected[Utf8CountedByte(data[i - 1], data[i])];
+                }
+                ++expected['Q'];  // the first byte, after nothing
+                h.Clear();
+                h.Add(data.data(), data.size());
+                ASSERT_EQ(h.Totals(), expected) << "bytes " << a << ", " << b << " at " << at;
+            }
+        }
+    }
+}
+
+TEST(Utf8HistogramTest, MatchesAPlainDecoderOverRandomSplits) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const auto text = RandomUtf8(seed * 1500, seed);
+        const SlotCounts expected = ReferenceUtf8Counts(text);
+
+        Utf8Histogram whole;
+        whole.Add(text.data(), text.size());
+        EXPECT_EQ(CountsOf(whole), expected) << "seed " << seed;
+
+        // Pieces of random sizes, 1 to 40 bytes and now and then a long one.
+        std::mt19937 rng(seed * 7);
+        Utf8Histogram pieces;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t n = rng() % 8 == 0 ? rng() % 20000 : 1 + rng() % 40;
+            n = std::min(n, text.size() - at);
+            pieces.Add(text.data() + at, n);
+            at += n;
+        }
+        EXPECT_EQ(CountsOf(pieces), expected) << "seed " << seed;
+
+        // Side by side: each piece started after the byte before it.
+        SlotCounts sum{};
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t n = std::min<std::size_t>(1 + rng() % 3000, text.size() - at);
+            Utf8Histogram part;
+            if (at > 0) part.StartAfter(text[at - 1]);
+            part.Add(text.data() + at, n);
+            const SlotCounts c = CountsOf(part);
+            for (int i = 0; i < kFlatSlotCount; ++i) sum[i] += c[i];
+            at += n;
+        }
+        EXPECT_EQ(sum, expected) << "seed " << seed;
+    }
+}
+
+TEST(Utf8HistogramTest, NamedTexts) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<SlotRef, Count>> counts;
+        Count total;
+    };
+    const Case cases[] = {
+        {"capital and small fold together",
+         "Аа Яя Ёё",
+         {{{R, 1}, 2}, {{R, 32}, 2}, {{R, 33}, 2}},
+         6},
+        {"the BOM is not counted",
+         "\xEF\xBB\xBF"
+         "a",
+         {{{E, 1}, 1}},
+         1},
+        {"other Cyrillic letters are not counted", "ЀЂЃЄЅІЇЈЉЊЋЌЍЎЏѐђѓєѕіїјљњћќѝўџ", {}, 0},
+        {"a broken sequence keeps the byte that broke it",
+         "\xD0"
+         "A\xD1"
+         "b",
+         {{{E, 1}, 1}, {{E, 2}, 1}},
+         2},
+        {"a lead after a lead", "\xD0\xD0\x90", {{{R, 1}, 1}}, 1},
+        {"stray continuation bytes", "\x90\x90\x81", {}, 0},
+        {"a cut sequence at the end", "Б\xD0", {{{R, 2}, 1}}, 1},
+        {"four-byte and three-byte characters", "€😀é", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = Bytes(c.text);
+        Utf8Histogram h;
+        h.Add(bytes.data(), bytes.size());
+        const SlotCounts got = CountsOf(h);
+        Count total = 0;
+        for (Count n : got) total += n;
+        EXPECT_EQ(total, c.total);
+        for (const auto& [ref, n] : c.counts) EXPECT_EQ(got[FlatIndex(ref.cls, ref.slot)], n);
+        EXPECT_EQ(got, ReferenceUtf8Counts(bytes));
+    }
+}
+
+bool IsUtf8(const std::string& s) {
+    const auto b = Bytes(s);
+    return IsUtf8Sample(b.data(), b.size());
+}
+
+TEST(Utf8Detection, Cases) {
+    const std::string ascii9999(9999, 'x');
+    struct Case {
+        const char* what;
+        std::string sample;
+        bool utf8;
+        CodePage page;
+    };
+    const Case cases[] = {
+        {"Russian text", "Привет, мир!", true, CodePage::Utf8},
+        {"one multi-byte character among ASCII", "price: 5 €", true, CodePage::Utf8},
+        {"ASCII only goes to the Dos/Win judge", "Hello, world!", false, CodePage::Dos},
+        {"empty", "", false, CodePage::Dos},
+        {"a BOM, then ASCII", "\xEF\xBB\xBFHello", true, CodePage::Utf8},
+        {"a BOM, then Russian",
+         "\xEF\xBB\xBF"
+         "Ёж",
+         true, CodePage::Utf8},
+        {"cut by the end of the sample", "Ж" + ascii9999.substr(2) + "\xD0", true, CodePage::Utf8},
+        {"cut in a 4-byte character", "Ж" + ascii9999.substr(4) + "\xF0\x9F\x98", true,
+         CodePage::Utf8},
+        {"only a cut sequence: no complete one", ascii9999 + "\xD0", false, CodePage::Win},
+        {"a broken sequence inside",
+         "Жx\xD0"
+         "A",
+         false, CodePage::Win},
+        {"a lone continuation byte", "Ж\x80", false, CodePage::Dos},
+        {"overlong form", "Ж\xC0\x80", false, CodePage::Dos},
+        {"overlong three bytes", "Ж\xE0\x80\x80", false, CodePage::Dos},
+        {"surrogate", "Ж\xED\xA0\x80", false, CodePage::Dos},
+        {"above U+10FFFF", "Ж\xF4\x90\x80\x80", false, CodePage::Dos},
+        {"byte F5", "Ж\xF5", false, CodePage::Win},
+        {"highest code point", "\xF4\x8F\xBF\xBF", true, CodePage::Utf8},
+        // "Рё" in cp1251 is D0 B8, a valid UTF-8 "и"; the next cp1251 letters break it.
+        {"cp1251 that starts like UTF-8", "\xD0\xB8\xF1\xF1\xEA\xE8\xE9 \xF2\xE5\xEA\xF1\xF2",
+         false, CodePage::Win},
+        {"cp866 Russian", "\x8F\xE0\xA8\xA2\xA5\xE2", false, CodePage::Dos},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsUtf8(c.sample), c.utf8) << c.what;
+        const auto b = Bytes(c.sample);
+        EXPECT_EQ(DetectCodePage(b.data(), b.size()), c.page) << c.what;
+    }
+}
+
+TEST(Utf8Detection, OnlyTheFirst10000BytesAreJudged) {
+    const std::string head = "Ж" + std::string(9998, 'x');  // exactly 10000 bytes
+    EXPECT_TRUE(IsUtf8(head + "\xFF\xFF"));
+    EXPECT_FALSE(IsUtf8(head.substr(0, 9999) + "\xFF"));
+}
+
+// Re-encodes a UTF-8 text of ASCII and Russian letters into code page 1251 or 866.
+std::vector<std::uint8_t> Encode(const std::string& utf8, bool win) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+        i += 2;
+        unsigned code = 0;
+        if (win) {
+            code = cp == 0x401 ? 168 : cp == 0x451 ? 184 : cp - 0x410 + 192;
+        } else if (cp == 0x401 || cp == 0x451) {
+            code = cp == 0x401 ? 240 : 241;
+        } else {
+            const unsigned k = cp - 0x410;  // А=0 .. я=63
+            code = k < 48 ? 128 + k : 224 + (k - 48);
+        }
+        out.push_back(static_cast<std::uint8_t>(code));
+    }
+    return out;
+}
+
+TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
+    std::string text =
+        "Съешь же ещё этих мягких французских булок, да выпей чаю. ЁЛКА И ЁЖ.\r\n"
+        "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдежзийклмнопрстуфхцчшщъыьэюя\r\n"
+        "The quick brown fox jumps over the lazy dog! 0123456789 #$%&'()*+,-./:;<=>?@[\\]^_`{|}~\n";
+    while (text.size() < 25000) text += text;  // several blocks, sequences across boundaries
+    const std::vector<std::uint8_t> utf8 = Bytes(text);
+    MemoryFileSystem fs;
+    fs.Put("/utf8.txt", utf8);
+    fs.Put("/win.txt", Encode(text, true));
+    fs.Put("/dos.txt", Encode(text, false));
+
+    StatsState st;
+    st.Load();
+    ASSERT_TRUE(CountFile(st, fs, "/utf8.txt", nullptr).ok());
+    EXPECT_TRUE(st.Utf8Code);
+    EXPECT_TRUE(st.WinCode) << "a UTF-8 file leaves WinCode as it was";
+    const auto utf8Counts = st.RusCnt;
+    const auto utf8Eng = st.EngCnt;
+    const auto utf8Sign = st.SignCnt;
+    EXPECT_EQ(st.FileTotal, [&] {
+        Count t = 0;
+        for (Count n : ReferenceUtf8Counts(utf8)) t += n;
+        return t;
+    }());
+    EXPECT_GT(st.Cnt(R, 33), 0);
+
+    ASSERT_TRUE(CountFile(st, fs, "/dos.txt", nullptr).ok());
+    EXPECT_FALSE(st.Utf8Code);
+    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(st.RusCnt, utf8Counts);
+    EXPECT_EQ(st.EngCnt, utf8Eng);
+    EXPECT_EQ(st.SignCnt, utf8Sign);
+
+    ASSERT_TRUE(CountFile(st, fs, "/win.txt", nullptr).ok());
+    EXPECT_FALSE(st.Utf8Code);
+    EXPECT_TRUE(st.WinCode);
+    EXPECT_EQ(st.RusCnt, utf8Counts);
+    EXPECT_EQ(st.EngCnt, utf8Eng);
+    EXPECT_EQ(st.SignCnt, utf8Sign);
+}
+
+TEST(Utf8Scan, SequencesAcrossBlockBoundariesAndTheMenuChoice) {
+    // Ж opens the file (so that it is judged UTF-8), then ASCII up to one byte before each
+    // block boundary, where a two-byte letter straddles it.
+    std::vector<std::uint8_t> bytes = Bytes("Ж");
+    for (std::size_t boundary : {10000u, 20000u, 30000u}) {
+        bytes.resize(boundary - 1, ' ');
+        bytes.push_back(0xD0);  // Ё: D0 81
+        bytes.push_back(0x81);
+    }
+    bytes.resize(40000, ' ');  // then an empty last block
+    MemoryFileSystem fs;
+    fs.Put("/f", bytes);
+    ProgressLog log;
+    auto scan = ScanFile(fs, "/f", true, CodePage::Win, &log);
+    ASSERT_TRUE(scan.ok()) << scan.error();
+    EXPECT_EQ(scan->page, CodePage::Utf8);
+    EXPECT_EQ(scan->counts[FlatIndex(R, 33)], 3);
+    EXPECT_EQ(scan->counts[FlatIndex(R, 7)], 1);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"max 40000", "min 0", "value 1", "value 10001",
+                                                   "value 20001", "value 30001", "value 40001",
+                                                   "value 40000"}))
+        << "progress moves by bytes";
+
+    // Without detection the menu decides: UTF-8 chosen reads a cp1251 file's letters as invalid.
+    StatsState st;
+    st.Load();
+    st.AutoCode = false;
+    st.Utf8Code = true;
+    fs.Put("/cp1251", std::string("\xCF\xF0\xE8\xE2\xE5\xF2 ok"));
+    ASSERT_TRUE(CountFile(st, fs, "/cp1251", nullptr).ok());
+    EXPECT_EQ(st.FileTotal, 2);
+    EXPECT_TRUE(st.Utf8Code);
+    st.Utf8Code = false;
+    ASSERT_TRUE(CountFile(st, fs, "/cp1251", nullptr).ok());
+    EXPECT_EQ(st.FileTotal, 8);
+}
+
+TEST(Utf8Scan, CodePageNames) {
+    EXPECT_STREQ(CodePageName(CodePage::Win), "win");
+    EXPECT_STREQ(CodePageName(CodePage::Dos), "dos");
+    EXPECT_STREQ(CodePageName(CodePage::Utf8), "utf8");
+    EXPECT_EQ(ChosenCodePage(true, false), CodePage::Utf8);
+    EXPECT_EQ(ChosenCodePage(false, true), CodePage::Win);
+    EXPECT_EQ(ChosenCodePage(false, false), CodePage::Dos);
+}
+
+}  // namespace
+}  // namespace tallix
