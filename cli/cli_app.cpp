@@ -76,9 +76,9 @@ int RunCli(int argc, const char* const* argv) {
     }
     const CliOptions& options = *parsed;
     if (options.help || options.version) {
-        const std::string text = options.help ? HelpText()
-                                              : std::string(kProgram) + " (Tallix) " +
-                                                    ProgramInfo::kVersion + "\n";
+        const std::string text =
+            options.help ? HelpText()
+                         : std::string(kProgram) + " (Tallix) " + ProgramInfo::kVersion + "\n";
         return WriteStdout(text) ? kExitAllCounted : kExitFailure;
     }
 

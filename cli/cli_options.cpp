@@ -13,7 +13,9 @@ namespace tallix::cli {
 namespace {
 
 template <typename Page>
-constexpr bool kHasUtf8 = requires { Page::Utf8; };
+constexpr bool kHasUtf8 = requires {
+    Page::Utf8;
+};
 
 constexpr unsigned kMaxJobs = 1024;
 
@@ -30,8 +32,9 @@ Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
         } else if (value == "utf8" && Utf8Available()) {
             o.codePage = CodePageChoice::Utf8;
         } else {
-            return Status::Error("invalid code page '" + std::string(value) + "' (choose " +
-                                 (Utf8Available() ? "auto, win, dos or utf8)" : "auto, win or dos)"));
+            return Status::Error(
+                "invalid code page '" + std::string(value) + "' (choose " +
+                (Utf8Available() ? "auto, win, dos or utf8)" : "auto, win or dos)"));
         }
     } else if (name == "--report") {
         if (value.empty()) return Status::Error("--report needs a file name");
@@ -127,7 +130,9 @@ std::string HelpText() {
            "every file lying directly in a folder, and prints each character's count and share.\n"
            "\n"
            "Options:\n"
-           "  --code-page " + pages + "code page of the texts (default auto: detected for\n"
+           "  --code-page " +
+           pages +
+           "code page of the texts (default auto: detected for\n"
            "                                  every file from its first 10000 bytes)\n"
            "  --report FILE                   also write the statistics report to FILE (code\n"
            "                                  page 1251, CR LF), replacing it\n"

@@ -12,11 +12,11 @@ enum class OutputFormat { Text, Csv, Json };
 
 /// The command line, parsed.
 struct CliOptions {
-    std::string path;                       ///< the file or folder to count
+    std::string path;  ///< the file or folder to count
     CodePageChoice codePage = CodePageChoice::Auto;
     std::optional<std::string> reportPath;  ///< --report FILE
     OutputFormat format = OutputFormat::Text;
-    unsigned jobs = 0;                      ///< worker threads; 0 until defaulted
+    unsigned jobs = 0;  ///< worker threads; 0 until defaulted
     bool help = false;
     bool version = false;
 };

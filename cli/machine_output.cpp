@@ -61,8 +61,8 @@ std::string FileObject(const FileRecord& f) {
 }
 
 std::string CharacterObject(const CharacterRow& r) {
-    return "{\"class\": \"" + std::string(ClassName(r.cls)) + "\", \"label\": " +
-           JsonString(r.label) + ", \"count\": " + std::to_string(r.count) +
+    return "{\"class\": \"" + std::string(ClassName(r.cls)) +
+           "\", \"label\": " + JsonString(r.label) + ", \"count\": " + std::to_string(r.count) +
            ", \"share\": " + r.share + ", \"best_share\": " + r.bestShare +
            ", \"best_file\": " + JsonString(r.bestFile) + "}";
 }
@@ -90,8 +90,8 @@ std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const
     }
     std::string out = "{\n";
     out += "  \"path\": " + JsonString(path) + ",\n";
-    out += std::string("  \"run\": \"") +
-           (outcome.kind == RunKind::Folder ? "folder" : "file") + "\",\n";
+    out += std::string("  \"run\": \"") + (outcome.kind == RunKind::Folder ? "folder" : "file") +
+           "\",\n";
     out += "  \"total_chars\": " + std::to_string(st.TotalChars) + ",\n";
     out += "  \"totals\": {\"rus\": " + std::to_string(classTotal[0]) +
            ", \"eng\": " + std::to_string(classTotal[1]) +

@@ -11,7 +11,7 @@ namespace tallix::cli {
 /// One character as the machine-readable formats give it; numbers use a point as separator.
 struct CharacterRow {
     CharClass cls;
-    std::string label;      ///< UTF-8
+    std::string label;  ///< UTF-8
     Count count = 0;
     std::string share;      ///< share text of the run total, e.g. "33.3333"
     std::string bestShare;  ///< best-share text of the record share

@@ -14,7 +14,7 @@ namespace tallix::cli {
 /// terminal) and the run has lasted half a second, is redrawn at most ten times a second, and is
 /// erased by Finish. Called from the thread that drives the run only.
 class TerminalProgress final : public RunObserver, public ProgressSink {
-public:
+  public:
     explicit TerminalProgress(bool enabled);
 
     void RunStarted() override;
@@ -28,7 +28,7 @@ public:
     /// Removes the bar, if one was drawn.
     void Finish();
 
-private:
+  private:
     void MaybeDraw();
 
     using Clock = std::chrono::steady_clock;

@@ -31,7 +31,7 @@ constexpr std::size_t kMaxBatch = 16;     // files claimed at once
 // Hands ScanFile a file that is already open, so that a worker that looked at its length first
 // does not open it a second time.
 class OpenedFile final : public FileSystem {
-public:
+  public:
     explicit OpenedFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
     Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string&) override {
         if (!source_) return Result<std::unique_ptr<ByteSource>>::Error("already read");
@@ -41,7 +41,7 @@ public:
         return Result<std::vector<FolderEntry>>::Error("not a folder");
     }
 
-private:
+  private:
     std::unique_ptr<ByteSource> source_;
 };
 
@@ -201,8 +201,7 @@ struct ParallelFileCounter::Impl {
     }
 
     Status CountChunk(ChunkedFile& file, std::int64_t chunk, ByteHistogram& bytes,
-                      Utf8Histogram& chars, std::vector<std::uint8_t>& buffer,
-                      ByteCounts& counts) {
+                      Utf8Histogram& chars, std::vector<std::uint8_t>& buffer, ByteCounts& counts) {
         const std::int64_t begin = chunk * limits.chunkBytes;
         const std::int64_t end = std::min(file.length, begin + limits.chunkBytes);
         const bool decode = file.page == CodePage::Utf8;
@@ -219,8 +218,8 @@ struct ParallelFileCounter::Impl {
             bytes.Clear();
         }
         for (std::int64_t at = begin; at < end;) {
-            const auto want =
-                static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
+            const auto want = static_cast<std::size_t>(
+                std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
             auto got = ReadFullyAt(*file.source, buffer.data(), want, at);
             if (!got) return got.status();
             if (*got != want) return Status::Error(kShrank);
@@ -237,8 +236,8 @@ struct ParallelFileCounter::Impl {
     }
 
     // With the lock held: adds a chunk's counts; the last chunk completes the file.
-    void FinishChunk(const std::shared_ptr<ChunkedFile>& file, std::int64_t chunk,
-                     const Status& s, const ByteCounts& counts) {
+    void FinishChunk(const std::shared_ptr<ChunkedFile>& file, std::int64_t chunk, const Status& s,
+                     const ByteCounts& counts) {
         ++file->finished;
         if (!s) {
             if (file->errorChunk < 0 || chunk < file->errorChunk) {
@@ -321,11 +320,11 @@ struct ParallelFileCounter::Impl {
     std::condition_variable work;  // workers wait here for something to do
     std::condition_variable done;  // the driver waits here for the file it applies next
     bool stop = false;
-    std::size_t nextFile = 0;  // the next file a worker opens
-    std::size_t applied = 0;   // files whose counts the driver has taken
+    std::size_t nextFile = 0;       // the next file a worker opens
+    std::size_t applied = 0;        // files whose counts the driver has taken
     std::size_t waiting = kNobody;  // the file the driver waits for
     std::size_t idle = 0;           // workers with nothing to do
-    std::vector<Slot> slots;   // ring of `window` places, one per file in flight
+    std::vector<Slot> slots;        // ring of `window` places, one per file in flight
     std::deque<std::shared_ptr<ChunkedFile>> pending;  // chunked files with chunks to hand out
     std::vector<std::thread> threads;
 };

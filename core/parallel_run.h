@@ -30,7 +30,7 @@ struct ParallelLimits {
 /// The FileSystem must allow OpenForRead from several threads at once and ReadAt on one
 /// ByteSource from several threads at once (PosixFileSystem does).
 class ParallelFileCounter final : public FileCounter {
-public:
+  public:
     ParallelFileCounter(FileSystem& fs, unsigned jobs, ParallelLimits limits = {});
     ~ParallelFileCounter() override;
     ParallelFileCounter(const ParallelFileCounter&) = delete;
@@ -41,10 +41,10 @@ public:
     /// Waits for paths[index] and applies its counts as CountFile would. Indexes must come in
     /// order 0, 1, 2, ...; any other call (or a run without workers) reads the file right here.
     /// While a chunked file is being counted, `progress` follows its bytes.
-    Status Count(StatsState& st, std::size_t index, const std::string& path,
-                 ProgressSink* progress, std::int64_t* bytesRead) override;
+    Status Count(StatsState& st, std::size_t index, const std::string& path, ProgressSink* progress,
+                 std::int64_t* bytesRead) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -46,27 +46,26 @@ FileRecord Counted(const std::string& name, const std::string& path, const Stats
 
 // Reads each file when its turn comes, as the window does.
 class SequentialCounter final : public FileCounter {
-public:
+  public:
     explicit SequentialCounter(FileSystem& fs) : fs_(fs) {}
     Status Count(StatsState& st, std::size_t, const std::string& path, ProgressSink* progress,
                  std::int64_t* bytesRead) override {
         return CountFile(st, fs_, path, progress, bytesRead);
     }
 
-private:
+  private:
     FileSystem& fs_;
 };
 
-Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter,
-                     RunOutcome& out) {
+Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter, RunOutcome& out) {
     // Scanned into a copy so that a file that cannot be read leaves every result as it was.
     StatsState work = st;
     work.CurFileName = BaseName(st.FilePath);
     counter.Begin(work, {st.FilePath});
     if (observer) observer->FileStarting(st.FilePath, 0, 1);
     std::int64_t length = 0;
-    Status s = counter.Count(work, 0, st.FilePath, observer ? observer->Progress() : nullptr,
-                             &length);
+    Status s =
+        counter.Count(work, 0, st.FilePath, observer ? observer->Progress() : nullptr, &length);
     if (!s) {
         st.ClearFileCounts();
         out.files.push_back({work.CurFileName, st.FilePath, FileOutcome::Failed, s.error(), {}, 0});
@@ -93,10 +92,13 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCoun
     for (std::size_t i = 0; i < count; ++i) {
         const FolderEntry& entry = (*listing)[i];
         if (entry.kind != EntryKind::RegularFile) {
-            out.files.push_back({entry.name, entry.path,
-                                 entry.kind == EntryKind::Skipped ? FileOutcome::Skipped
-                                                                  : FileOutcome::Failed,
-                                 entry.reason, {}, 0});
+            out.files.push_back(
+                {entry.name,
+                 entry.path,
+                 entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed,
+                 entry.reason,
+                 {},
+                 0});
             continue;
         }
         st.CurFileName = entry.name;

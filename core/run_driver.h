@@ -23,14 +23,14 @@ struct FileRecord {
     std::string name;  ///< name without folder, raw bytes
     std::string path;
     FileOutcome outcome = FileOutcome::Counted;
-    std::string reason;  ///< the system's text for a failed or skipped file
+    std::string reason;             ///< the system's text for a failed or skipped file
     CodePage page = CodePage::Win;  ///< the table applied (counted files)
     std::int64_t length = 0;        ///< bytes read (counted files)
 };
 
 /// Hooks through which a front end follows a run. All are optional.
 class RunObserver {
-public:
+  public:
     virtual ~RunObserver() = default;
     /// The run passed the guard; the window shows kRunningCaption now.
     virtual void RunStarted() {}
@@ -50,11 +50,11 @@ struct RunOutcome {
     /// Set when the run could not take place (the folder cannot be listed, the chosen file cannot
     /// be read). The run totals, records and TotalChars are then as they were before.
     Status fatal;
-    std::string fatalPath;           ///< the path the fatal error is about
-    std::vector<FileRecord> files;   ///< every file met, counted or not
-    ResultLists lists;               ///< the rebuilt lists (when the run took place)
-    double seconds = 0;              ///< elapsed time, monotonic clock
-    std::string caption;             ///< the caption after the run (when it took place)
+    std::string fatalPath;          ///< the path the fatal error is about
+    std::vector<FileRecord> files;  ///< every file met, counted or not
+    ResultLists lists;              ///< the rebuilt lists (when the run took place)
+    double seconds = 0;             ///< elapsed time, monotonic clock
+    std::string caption;            ///< the caption after the run (when it took place)
 
     bool tookPlace() const { return kind != RunKind::NothingChosen && fatal.ok(); }
     std::size_t counted() const;
@@ -65,7 +65,7 @@ struct RunOutcome {
 /// The run driver decides which files, in which order, and what becomes of their counts; a
 /// counter only decides how the bytes are read (one by one, or several files at once).
 class FileCounter {
-public:
+  public:
     virtual ~FileCounter() = default;
     /// Called once, before the first Count, with every file the run will count, in order.
     virtual void Begin(const StatsState& st, const std::vector<std::string>& paths) {

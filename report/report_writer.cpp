@@ -32,7 +32,9 @@ void NextZone(std::string& line, std::size_t& column) {
 }
 
 // A count text stands for zero when it holds no digit other than 0 (or nothing at all).
-bool IsZeroCount(std::string_view text) { return text.find_first_not_of('0') == std::string_view::npos; }
+bool IsZeroCount(std::string_view text) {
+    return text.find_first_not_of('0') == std::string_view::npos;
+}
 
 std::string RowLine(const ReportRow& row) {
     std::string line;

@@ -22,7 +22,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 class CliJobsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tallix-jobs-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -76,14 +76,16 @@ TEST_F(CliJobsTest, ThreadedRunIsByteIdenticalToOneThread) {
     Put("dos.txt", text(20000, 128, 175));
     Put("win.txt", text(20000, 192, 255));
     std::string utf8;
-    while (utf8.size() < (std::size_t{9} << 20)) utf8 += "Съешь же ещё этих мягких французских булок. ";
+    while (utf8.size() < (std::size_t{9} << 20))
+        utf8 += "Съешь же ещё этих мягких французских булок. ";
     Put("long-utf8.txt", utf8);                                      // longer than one chunk
     Put("long.bin", text((std::size_t{20} << 20) + 12345, 0, 255));  // several chunks
     Put("unreadable", "abc");
     fs::permissions(in_ / "unreadable", fs::perms::none);
     fs::create_symlink(in_ / "gone", in_ / "dangling");
     ASSERT_EQ(::mkfifo((in_ / "pipe").c_str(), 0644), 0);
-    for (int i = 0; i < 200; ++i) Put("small-" + std::to_string(1000 + i), text(static_cast<std::size_t>(i * 13), 32, 255));
+    for (int i = 0; i < 200; ++i)
+        Put("small-" + std::to_string(1000 + i), text(static_cast<std::size_t>(i * 13), 32, 255));
 
     const auto [json1, report1] = Run("1");
     ASSERT_FALSE(json1.empty());

@@ -90,7 +90,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool& we
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tallix-cli-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -113,7 +113,7 @@ protected:
     }
     void PutSampleFolder() {
         Put("a.txt", "Hello, \"world\"!\n\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0.\n");  // Win
-        Put("b.dos", "\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xF1 abc 123 {|}~\x7F\n");       // Dos
+        Put("b.dos", "\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xF1 abc 123 {|}~\x7F\n");          // Dos
         Put("empty", "");
     }
 
@@ -150,7 +150,8 @@ TEST_F(CliTest, SingleFileAndCodePageChoices) {
         const ProcessResult r = Cli({"--code-page", c.page, file});
         ASSERT_EQ(r.status, 0) << c.page << r.err;
         EXPECT_NE(r.out.find(std::string("\n") + c.firstRow + "\n"), std::string::npos)
-            << c.page << "\n" << r.out;
+            << c.page << "\n"
+            << r.out;
     }
     const ProcessResult eq = Cli({"--code-page=win", "--format=csv", file});
     EXPECT_NE(eq.out.find("rus,А,1,33.3333,33.3333,dos.txt\r\n"), std::string::npos) << eq.out;
@@ -165,7 +166,7 @@ TEST_F(CliTest, CsvIsRfc4180WithPointSeparator) {
     EXPECT_TRUE(wellFormed);
     ASSERT_EQ(records.size(), 1u + kRusSlots + kEngSlots + kSignSlots);
     EXPECT_EQ(records[0], (std::vector<std::string>{"class", "label", "count", "share",
-                                                     "best_share", "best_file"}));
+                                                    "best_share", "best_file"}));
     int quoteRows = 0;
     for (std::size_t i = 1; i < records.size(); ++i) {
         ASSERT_EQ(records[i].size(), 6u) << i;
@@ -225,11 +226,12 @@ TEST_F(CliTest, ExitCodesAndMessages) {
     };
     const std::vector<Case> cases = {
         {{in}, 1, true, "tallix-cli: " + in + "/p: not a regular file (a named pipe)\n"},
-        {{(dir_ / "pipes").string()}, 2, true,
-         "tallix-cli: " + (dir_ / "pipes").string() + "/p: "},
+        {{(dir_ / "pipes").string()}, 2, true, "tallix-cli: " + (dir_ / "pipes").string() + "/p: "},
         {{(dir_ / "empty").string()}, 0, true, "Время-> "},
         {{in + "/a.txt"}, 0, true, "Время-> "},
-        {{(dir_ / "missing").string()}, 2, false,
+        {{(dir_ / "missing").string()},
+         2,
+         false,
          "tallix-cli: " + (dir_ / "missing").string() + ": No such file or directory\n"},
         {{in + "/p"}, 2, false, "tallix-cli: " + in + "/p: not a regular file (a named pipe)\n"},
         {{}, 2, false, "tallix-cli: no PATH given\nTry 'tallix-cli --help'"},
@@ -240,7 +242,9 @@ TEST_F(CliTest, ExitCodesAndMessages) {
         {{"--jobs", "2x", in}, 2, false, "tallix-cli: invalid number of jobs '2x'"},
         {{"--report"}, 2, false, "tallix-cli: option '--report' needs a value\n"},
         {{"-x", in}, 2, false, "tallix-cli: unknown option '-x'\n"},
-        {{"--report", noFolder, in + "/a.txt"}, 2, true,
+        {{"--report", noFolder, in + "/a.txt"},
+         2,
+         true,
          "tallix-cli: " + noFolder + ": No such file or directory\n"},
         {{"--report", in, in + "/a.txt"}, 2, true, "tallix-cli: " + in + ": Is a directory\n"},
     };
@@ -284,7 +288,7 @@ TEST_F(CliTest, UnwritableStandardOutputIsAnError) {
 
 // A Russian locale, generated into a private folder when the system has none.
 class RussianLocale : public CliTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (locale_t l = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr)) {
             ::freelocale(l);
@@ -308,9 +312,7 @@ protected:
         if (!locpath_.empty()) o.env.push_back("LOCPATH=" + locpath_.string());
         return o;
     }
-    ProcessResult CliRu(const std::vector<std::string>& args) {
-        return RunCli(args, Russian());
-    }
+    ProcessResult CliRu(const std::vector<std::string>& args) { return RunCli(args, Russian()); }
 
     static inline bool available_ = false;
     static inline fs::path locpath_;
@@ -322,7 +324,8 @@ TEST_F(RussianLocale, TextAndReportUseCommaMachineFormatsUsePoint) {
     const fs::path report = dir_ / "r.log";
     const ProcessResult text = CliRu({"--report", report.string(), file});
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("A       -->   1             33,3333 %"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("A       -->   1             33,3333 %"), std::string::npos)
+        << text.out;
     EXPECT_EQ(ReadAll(report), ExpectedReport(file, NumberFormat{","}));
     EXPECT_TRUE(std::regex_match(text.err, std::regex("Время-> [0-9]+,[0-9]{2}c\\.   Букв->  3\n")))
         << text.err;

@@ -28,7 +28,7 @@ struct Fault {
 
 // Real files, some of which misbehave; counts the opens of every path. Safe for many threads.
 class FaultyFileSystem final : public FileSystem {
-public:
+  public:
     void Break(const std::string& path, Fault fault) { faults_[path] = fault; }
 
     Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
@@ -50,9 +50,9 @@ public:
         return opens_;
     }
 
-private:
+  private:
     class FaultySource final : public ByteSource {
-    public:
+      public:
         FaultySource(std::unique_ptr<ByteSource> inner, Fault fault)
             : inner_(std::move(inner)), fault_(fault) {}
         std::int64_t Length() const override {
@@ -70,7 +70,7 @@ private:
             return inner_->ReadAt(buffer, size, offset);
         }
 
-    private:
+      private:
         bool Fails(std::int64_t at, std::size_t size) const {
             return fault_.failAt >= 0 && at <= fault_.failAt &&
                    fault_.failAt < at + static_cast<std::int64_t>(size);
@@ -117,14 +117,15 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
                           f.reason + "|" + CodePageName(f.page) + "|" + std::to_string(f.length));
     }
     for (const ResultRows& rows : out.lists.lists) {
-        for (const ResultRow& r : rows) s.cells.insert(s.cells.end(), r.cells.begin(), r.cells.end());
+        for (const ResultRow& r : rows)
+            s.cells.insert(s.cells.end(), r.cells.begin(), r.cells.end());
     }
     s.fatal = out.fatal.error();
     return s;
 }
 
 class ParallelRunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tallix-parallel-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -153,11 +154,11 @@ protected:
         Put("d-spaces", "  \r\n\t ");
         Put("e-dos.txt", text(30000, 128, 175) + text(5000, 32, 126));
         Put("f-win.txt", text(12000, 192, 255));
-        Put("g-long-win.txt", text(300000, 32, 255));         // chunked, the first block decides
-        Put("h-long-exact", text(kChunk, 33, 126));            // exactly one chunk: read whole
-        Put("i-long-dos", text(kChunk + 1, 128, 175));         // one byte more: two chunks
-        Put("j-shrinks", text(200000, 65, 90));                // says it is longer than it is
-        Put("k-io-error", text(200000, 97, 122));              // a read in the middle fails
+        Put("g-long-win.txt", text(300000, 32, 255));   // chunked, the first block decides
+        Put("h-long-exact", text(kChunk, 33, 126));     // exactly one chunk: read whole
+        Put("i-long-dos", text(kChunk + 1, 128, 175));  // one byte more: two chunks
+        Put("j-shrinks", text(200000, 65, 90));         // says it is longer than it is
+        Put("k-io-error", text(200000, 97, 122));       // a read in the middle fails
         Put("l-short-shrinks", "abc");
         Put("m-tie.txt", "ab");
         std::string utf8;
@@ -167,7 +168,8 @@ protected:
         Put("\xEF\xF0\xE8\xEC\xE5\xF0", text(100, 192, 255));  // a name in code page 1251
         ASSERT_EQ(::mkfifo((dir_ / "n-pipe").c_str(), 0644), 0);
         fs::create_symlink(dir_ / "nowhere", dir_ / "o-dangling");
-        for (int i = 0; i < 40; ++i) Put("p" + std::to_string(100 + i), text(static_cast<std::size_t>(i * 37), 33, 255));
+        for (int i = 0; i < 40; ++i)
+            Put("p" + std::to_string(100 + i), text(static_cast<std::size_t>(i * 37), 33, 255));
         files_.Break((dir_ / "j-shrinks").string(), {250000, -1});
         files_.Break((dir_ / "k-io-error").string(), {-1, 150000});
         files_.Break((dir_ / "l-short-shrinks").string(), {10, -1});
@@ -253,7 +255,7 @@ TEST_F(ParallelRunTest, UnreadableFileGivesTheSameReason) {
 
 // Follows the progress of a run: it must end at the length of a chunked file.
 class LastProgress : public RunObserver, public ProgressSink {
-public:
+  public:
     ProgressSink* Progress() override { return this; }
     void FileStarting(const std::string&, std::size_t, std::size_t) override { ++files; }
     void SetMax(std::int64_t m) override { max = m; }

@@ -28,7 +28,7 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 }
 
 class AtomicFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tallix-atomic-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);

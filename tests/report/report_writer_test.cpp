@@ -35,15 +35,14 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 const std::string kRule(39, '_');
-const std::string kEmail = std::string("Сюда вы можете написать по поводу программы ") +
-                           ProgramInfo::kAuthorEmail;
+const std::string kEmail =
+    std::string("Сюда вы можете написать по поводу программы ") + ProgramInfo::kAuthorEmail;
 const std::string kSites = std::string("Теперь у программы есть сайт: ") + ProgramInfo::kFirstSite +
                            " или " + ProgramInfo::kSecondSite;
 
 TEST(ReportWriter, WholeReportOfOneCharacterPerClass) {
-    const ReportInput input = InputFor({{{{CharClass::Rus, 1}, 2},
-                                         {{CharClass::Eng, 1}, 1},
-                                         {{CharClass::Sign, 1}, 1}}});
+    const ReportInput input =
+        InputFor({{{{CharClass::Rus, 1}, 2}, {{CharClass::Eng, 1}, 1}, {{CharClass::Sign, 1}, 1}}});
     const std::vector<std::string> expected = {
         "Это файл статистики сохраненной программой TALLIX.",
         "",
@@ -135,8 +134,8 @@ TEST(ReportWriter, EverySignGivesFortyThreeRowsAndDelIsByte127) {
 TEST(ReportWriter, RowsFollowDisplayOrderAndZeroCountsAreLeftOut) {
     // Sorted by the count column as text: "100" before "20"; Б (0) is not written.
     const auto lines = ReportLines(InputFor(
-        {{{{CharClass::Rus, 1}, 20}, {{CharClass::Rus, 3}, 100}, {{CharClass::Rus, 2}, 0}}},
-        {}, 1));
+        {{{{CharClass::Rus, 1}, 20}, {{CharClass::Rus, 3}, 100}, {{CharClass::Rus, 2}, 0}}}, {},
+        1));
     EXPECT_EQ(lines[3].substr(0, 2), "В");
     EXPECT_EQ(lines[5].substr(0, 2), "А");
     EXPECT_EQ(lines[7], "");
@@ -147,8 +146,8 @@ TEST(ReportWriter, TinyShareIsStillWrittenAndSeparatorIsKept) {
     const auto lines = ReportLines(input);
     EXPECT_EQ(lines[5], "B       -->   1             0 %");
     EXPECT_EQ(lines[7], "C       -->   2999999       100 %");
-    const auto comma = ReportLines(InputFor({{{{CharClass::Eng, 1}, 1}, {{CharClass::Eng, 2}, 2}}},
-                                            NumberFormat{","}));
+    const auto comma = ReportLines(
+        InputFor({{{{CharClass::Eng, 1}, 1}, {{CharClass::Eng, 2}, 2}}}, NumberFormat{","}));
     EXPECT_EQ(comma[5], "A       -->   1             33,3333 %");
     EXPECT_EQ(comma[7], "B       -->   2             66,6667 %");
 }
@@ -190,7 +189,9 @@ TEST(Cp1251, EncodesCyrillicAndMarksTheRest) {
         {"№—«»€", "\xB9\x97\xAB\xBB\x88"},
         {"plain 1.5 %", "plain 1.5 %"},
         {"日", "?"},
-        {"\xFF" "a", "?a"},
+        {"\xFF"
+         "a",
+         "?a"},
         {"\xD0", "?"},  // cut short
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
