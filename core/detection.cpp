@@ -30,6 +30,12 @@ bool IsDosSample(const std::uint8_t* data, std::size_t size) {
     return balance >= 0;
 }
 
+bool IsDosCounts(const ByteCounts& sampleCounts) {
+    std::int64_t balance = 0;
+    for (int b = 128; b < 256; ++b) balance += kVotes[b] * static_cast<std::int64_t>(sampleCounts[b]);
+    return balance >= 0;
+}
+
 namespace {
 // Length of the valid UTF-8 sequence at data[0..size), 0 when it is invalid, or -1 when it is a
 // valid beginning cut off by the end of the data.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/byte_histogram.h"
 #include "core/file_system.h"
 #include "core/result.h"
 
@@ -16,6 +17,10 @@ inline constexpr std::size_t kDetectionSample = 10000;
 /// true when it is Dos text (code page 866), false when it is Win text (1251). Bytes 128..175
 /// are Dos hits; 184, 192..199, 202..204, 206..223 and 242..255 are Win hits; Dos wins ties.
 bool IsDosSample(const std::uint8_t* data, std::size_t size);
+
+/// The same judgement made from the byte counts of the sample (of at most its first 10000
+/// bytes), for a scanner that has counted them already.
+bool IsDosCounts(const ByteCounts& sampleCounts);
 
 /// True when a sample of a file's first bytes (only the first 10000 of `size` are looked at) is
 /// UTF-8 text: every byte belongs to a valid sequence (no overlong forms, surrogates or code

@@ -21,9 +21,18 @@ const char* CodePageName(CodePage page) {
     return "";
 }
 
+CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
+                        const ByteCounts& sampleCounts) {
+    bool highBytes = false;  // without them the sample is ASCII, never UTF-8 here
+    for (int b = 128; b < 256 && !highBytes; ++b) highBytes = sampleCounts[b] != 0;
+    if (highBytes && IsUtf8Sample(sample, size)) return CodePage::Utf8;
+    return IsDosCounts(sampleCounts) ? CodePage::Dos : CodePage::Win;
+}
+
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size) {
-    if (IsUtf8Sample(sample, size)) return CodePage::Utf8;
-    return IsDosSample(sample, size) ? CodePage::Dos : CodePage::Win;
+    ByteCounts counts{};
+    CountBytesReference(sample, size < kDetectionSample ? size : kDetectionSample, counts);
+    return DetectCodePage(sample, size, counts);
 }
 
 namespace {
@@ -68,14 +77,22 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
     auto got = ReadFully(file, buffer.data(), firstLength);
     if (!got) return got.status();
     if (*got != firstLength) return Result<FileScan>::Error(kShrank);
-    if (autoCode) page = DetectCodePage(buffer.data(), firstLength);
+
+    // The first block is exactly the detection sample, so its byte counts serve detection too.
+    ByteHistogram histogram;
+    bool firstBlockCounted = false;
+    if (autoCode) {
+        histogram.Add(buffer.data(), firstLength);
+        page = DetectCodePage(buffer.data(), firstLength, histogram.Totals());
+        firstBlockCounted = page != CodePage::Utf8;
+        if (!firstBlockCounted) histogram.Clear();
+    }
     scan.page = page;
 
     if (progress) {
         progress->SetMax(length);
         progress->SetMin(0);
     }
-    ByteHistogram histogram;
     Utf8Histogram utf8;
     const bool decode = page == CodePage::Utf8;
     std::int64_t position = 1;
@@ -89,7 +106,7 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
         }
         if (decode) {
             utf8.Add(buffer.data(), want);
-        } else {
+        } else if (i > 0 || !firstBlockCounted) {
             histogram.Add(buffer.data(), want);
         }
         position += static_cast<std::int64_t>(want);

@@ -23,6 +23,9 @@ const char* CodePageName(CodePage page);
 /// The code page detection settles on from a file's first bytes: UTF-8 when IsUtf8Sample says
 /// so, otherwise Dos or Win as IsDosSample judges.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size);
+/// The same, given the byte counts of the sample's first min(size, 10000) bytes.
+CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
+                        const ByteCounts& sampleCounts);
 
 /// The code page the menu flags choose when detection is off.
 constexpr CodePage ChosenCodePage(bool utf8Code, bool winCode) {

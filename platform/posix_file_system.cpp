@@ -21,6 +21,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 namespace {
 
+constexpr off_t kSequentialHintFrom = off_t{1} << 20;
+
 const char* KindText(mode_t mode) {
     if (S_ISFIFO(mode)) return "not a regular file (a named pipe)";
     if (S_ISSOCK(mode)) return "not a regular file (a socket)";
@@ -76,9 +78,9 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
         ::close(fd);
         return R::Error(S_ISREG(st.st_mode) ? SystemErrorText(err) : KindText(st.st_mode));
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // O_NONBLOCK stays set: it has no effect on reading a regular file. Small files fit the
+    // kernel's default read-ahead, so only large ones are worth a hint.
+    if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size)));
 }
 
@@ -107,6 +109,11 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
         const std::string name = d->d_name;
         if (name == "." || name == "..") continue;
         FolderEntry e{name, JoinPath(path, name), EntryKind::RegularFile, {}};
+        if (d->d_type == DT_REG) {  // no stat needed: the common case in a large folder
+            entries.push_back(std::move(e));
+            continue;
+        }
+        if (d->d_type == DT_DIR) continue;
         struct stat st {};
         if (::fstatat(dfd, d->d_name, &st, 0) != 0) {
             e.kind = EntryKind::Failed;

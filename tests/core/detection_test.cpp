@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,14 @@ namespace {
 using testing::Bytes;
 using testing::MemoryFileSystem;
 
+// Judges a sample both ways the scanner may: from its bytes and from its byte counts.
 bool IsDos(const std::string& sample) {
     const auto b = Bytes(sample);
-    return IsDosSample(b.data(), b.size());
+    const bool fromBytes = IsDosSample(b.data(), b.size());
+    ByteCounts counts{};
+    CountBytesReference(b.data(), std::min(b.size(), kDetectionSample), counts);
+    EXPECT_EQ(IsDosCounts(counts), fromBytes) << "the two judgements differ";
+    return fromBytes;
 }
 
 std::string Repeat(int byte, std::size_t n) { return std::string(n, static_cast<char>(byte)); }
