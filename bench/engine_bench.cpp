@@ -191,13 +191,21 @@ int main(int argc, char** argv) {
                 static_cast<double>(winBytes) / (1 << 20));
 
     const double inf = std::numeric_limits<double>::infinity();
-    double cat = inf, plainRead = inf, engine = inf, scalar = inf;
+    double cat = inf, plainRead = inf, readCount = inf, engine = inf, scalar = inf;
     SlotCounts engineCounts{}, scalarCounts{};
     Scan(winFile, true, CodePage::Win);  // warm-up
     for (int r = 0; r < reps; ++r) {
         cat = std::min(cat, Seconds([&] { RunCat(winFile); }));
         plainRead = std::min(plainRead, Seconds([&] {
                                  ReadBlocks(winFile, [](const std::uint8_t*, std::size_t) {});
+                             }));
+        readCount = std::min(readCount, Seconds([&] {
+                                 tallix::ByteHistogram histogram;
+                                 ReadBlocks(winFile, [&](const std::uint8_t* p, std::size_t n) {
+                                     histogram.Add(p, n);
+                                 });
+                                 const auto totals = histogram.Totals();
+                                 if (totals[' '] == 0) std::fprintf(stderr, "no spaces?\n");
                              }));
         engine =
             std::min(engine, Seconds([&] { engineCounts = Scan(winFile, true, CodePage::Win); }));
@@ -219,6 +227,9 @@ int main(int argc, char** argv) {
     std::printf("  cat FILE > /dev/null        %8.4f s  %6.2f GB/s\n", cat, rate(cat));
     std::printf("  read loop, 10000-byte reads %8.4f s  %6.2f GB/s  (context)\n", plainRead,
                 rate(plainRead));
+    std::printf("  read loop + ByteHistogram   %8.4f s  %6.2f GB/s  (context; counting alone "
+                "%.4f s, %.2f GB/s)\n",
+                readCount, rate(readCount), readCount - plainRead, rate(readCount - plainRead));
     std::printf("  engine (ScanFile)           %8.4f s  %6.2f GB/s\n", engine, rate(engine));
     std::printf("  plain ++count[table[b]]     %8.4f s  %6.2f GB/s  (context)\n", scalar,
                 rate(scalar));

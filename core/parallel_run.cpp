@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/aligned_buffer.h"
 #include "core/byte_histogram.h"
 #include "core/detection.h"
 #include "core/scanner.h"
@@ -27,23 +28,6 @@ constexpr std::size_t kReadPiece = std::size_t{1} << 17;  // bytes per ReadAt of
 constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 constexpr std::size_t kFilesPerJob = 64;  // files in flight per thread by default
 constexpr std::size_t kMaxBatch = 16;     // files claimed at once
-
-// Hands ScanFile a file that is already open, so that a worker that looked at its length first
-// does not open it a second time.
-class OpenedFile final : public FileSystem {
-  public:
-    explicit OpenedFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
-    Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string&) override {
-        if (!source_) return Result<std::unique_ptr<ByteSource>>::Error("already read");
-        return std::move(source_);
-    }
-    Result<std::vector<FolderEntry>> ListFolder(const std::string&) override {
-        return Result<std::vector<FolderEntry>>::Error("not a folder");
-    }
-
-  private:
-    std::unique_ptr<ByteSource> source_;
-};
 
 // Fills buffer[0..size) from `offset` unless the file ends first; returns the bytes read.
 Result<std::size_t> ReadFullyAt(ByteSource& file, std::uint8_t* buffer, std::size_t size,
@@ -83,8 +67,8 @@ struct ParallelFileCounter::Impl {
         std::shared_ptr<ChunkedFile> chunked;    // while a chunked file is being counted
     };
 
-    Impl(FileSystem& files, unsigned threadCount, ParallelLimits lim)
-        : fs(files), jobs(std::max(threadCount, 1u)), limits(lim) {
+    Impl(FileSystem& fileSystem, unsigned threadCount, ParallelLimits lim)
+        : fs(fileSystem), jobs(std::max(threadCount, 1u)), limits(lim) {
         if (limits.chunkBytes < 1) limits.chunkBytes = 1;
         window = limits.filesInFlight ? limits.filesInFlight : kFilesPerJob * jobs;
         window = std::max<std::size_t>(window, 1);
@@ -92,8 +76,8 @@ struct ParallelFileCounter::Impl {
     }
 
     void Start() {
-        slots.assign(std::min(window, paths.size()), Slot{});
-        for (unsigned i = 0; i < jobs && !paths.empty(); ++i) {
+        slots.assign(std::min(window, files.size()), Slot{});
+        for (unsigned i = 0; i < jobs && !files.empty(); ++i) {
             try {
                 threads.emplace_back([this] { Work(); });
             } catch (const std::system_error&) {
@@ -113,9 +97,10 @@ struct ParallelFileCounter::Impl {
     }
 
     void Work() {
+        FileScanner scanner;
         ByteHistogram bytes;
         Utf8Histogram chars;
-        std::vector<std::uint8_t> buffer;
+        AlignedBuffer buffer;
         std::vector<std::pair<std::size_t, Result<FileScan>>> finished;
         std::unique_lock lock(m);
         for (;;) {
@@ -125,22 +110,22 @@ struct ParallelFileCounter::Impl {
                 const std::int64_t chunk = file->claimed++;
                 if (file->claimed == file->chunks) pending.pop_front();
                 lock.unlock();
-                if (buffer.empty()) buffer.resize(kReadPiece);
+                if (buffer.empty()) buffer = AlignedBuffer(kReadPiece);
                 ByteCounts counts{};
                 Status s = CountChunk(*file, chunk, bytes, chars, buffer, counts);
                 lock.lock();
                 FinishChunk(file, chunk, s, counts);
                 continue;
             }
-            if (nextFile < paths.size() && nextFile < applied + window) {
+            if (nextFile < files.size() && nextFile < applied + window) {
                 // A run of consecutive files per claim keeps the lock and the wake-ups rare.
                 const std::size_t first = nextFile;
-                nextFile = std::min({paths.size(), applied + window, first + batch});
+                nextFile = std::min({files.size(), applied + window, first + batch});
                 const std::size_t last = nextFile;
                 lock.unlock();
                 finished.clear();
                 for (std::size_t i = first; i < last; ++i) {
-                    if (auto result = OpenAndCount(i)) finished.emplace_back(i, std::move(*result));
+                    if (auto result = OpenAndCount(i, scanner)) finished.emplace_back(i, std::move(*result));
                 }
                 lock.lock();
                 bool wanted = false;
@@ -159,22 +144,18 @@ struct ParallelFileCounter::Impl {
 
     // With the lock held, after the driver took a file: wakes a worker once a whole claim fits.
     void WakeWorkersIfRoom() {
-        if (idle == 0 || nextFile >= paths.size()) return;
+        if (idle == 0 || nextFile >= files.size()) return;
         const std::size_t room = applied + window - nextFile;
-        if (room >= std::min(batch, paths.size() - nextFile)) work.notify_one();
+        if (room >= std::min(batch, files.size() - nextFile)) work.notify_one();
     }
 
     // Opens a file and counts a short one at once; queues the chunks of a long one, whose result
     // the chunk that completes it delivers (nothing is returned for it here).
-    std::optional<Result<FileScan>> OpenAndCount(std::size_t index) {
-        const std::string& path = paths[index];
-        auto opened = fs.OpenForRead(path);
+    std::optional<Result<FileScan>> OpenAndCount(std::size_t index, FileScanner& scanner) {
+        auto opened = fs.OpenListed(*files[index]);
         if (!opened) return Result<FileScan>(opened.status());
         const std::int64_t length = (*opened)->Length();
-        if (length <= limits.chunkBytes) {
-            OpenedFile one(std::move(*opened));
-            return ScanFile(one, path, autoCode, page, nullptr);
-        }
+        if (length <= limits.chunkBytes) return scanner.Scan(**opened, autoCode, page, nullptr);
         auto file = std::make_shared<ChunkedFile>();
         file->index = index;
         file->source = std::move(*opened);
@@ -201,7 +182,7 @@ struct ParallelFileCounter::Impl {
     }
 
     Status CountChunk(ChunkedFile& file, std::int64_t chunk, ByteHistogram& bytes,
-                      Utf8Histogram& chars, std::vector<std::uint8_t>& buffer, ByteCounts& counts) {
+                      Utf8Histogram& chars, AlignedBuffer& buffer, ByteCounts& counts) {
         const std::int64_t begin = chunk * limits.chunkBytes;
         const std::int64_t end = std::min(file.length, begin + limits.chunkBytes);
         const bool decode = file.page == CodePage::Utf8;
@@ -212,7 +193,7 @@ struct ParallelFileCounter::Impl {
                 auto got = ReadFullyAt(*file.source, buffer.data(), 1, begin - 1);
                 if (!got) return got.status();
                 if (*got != 1) return Status::Error(kShrank);
-                chars.StartAfter(buffer[0]);
+                chars.StartAfter(buffer.data()[0]);
             }
         } else {
             bytes.Clear();
@@ -311,7 +292,7 @@ struct ParallelFileCounter::Impl {
     ParallelLimits limits;
     std::size_t window = 1;
     std::size_t batch = 1;  // files a worker claims at once
-    std::vector<std::string> paths;
+    std::vector<const FolderEntry*> files;  // the files to count, in the run's order
     bool autoCode = true;
     CodePage page = CodePage::Win;
     std::size_t expected = 0;  // the index Count should be called with next
@@ -334,10 +315,13 @@ ParallelFileCounter::ParallelFileCounter(FileSystem& fs, unsigned jobs, Parallel
 
 ParallelFileCounter::~ParallelFileCounter() { impl_->Stop(); }
 
-void ParallelFileCounter::Begin(const StatsState& st, const std::vector<std::string>& paths) {
+void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEntry>& files) {
     impl_->Stop();
     impl_->stop = false;
-    impl_->paths = paths;
+    impl_->files.clear();
+    for (const FolderEntry& entry : files) {
+        if (entry.kind == EntryKind::RegularFile) impl_->files.push_back(&entry);
+    }
     impl_->autoCode = st.AutoCode;
     impl_->page = ChosenCodePage(st.Utf8Code, st.WinCode);
     impl_->expected = impl_->nextFile = impl_->applied = impl_->idle = 0;
@@ -346,26 +330,22 @@ void ParallelFileCounter::Begin(const StatsState& st, const std::vector<std::str
     impl_->Start();
 }
 
-Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const std::string& path,
+Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const FolderEntry& file,
                                   ProgressSink* progress, std::int64_t* bytesRead) {
-    if (impl_->threads.empty() || index != impl_->expected || index >= impl_->paths.size() ||
-        impl_->paths[index] != path) {
-        return CountFile(st, impl_->fs, path, progress, bytesRead);
+    if (impl_->threads.empty() || index != impl_->expected || index >= impl_->files.size() ||
+        impl_->files[index] != &file) {
+        FileScanner scanner;
+        return CountFile(st, scanner, impl_->fs.OpenListed(file), progress, bytesRead);
     }
     ++impl_->expected;
-    st.ClearFileCounts();
     Result<FileScan> scan = impl_->Take(index, progress);
     // From here on exactly what CountFile does with a finished scan.
     if (!scan) {
+        st.ClearFileCounts();
         st.FileTotal = 0;
         return scan.status();
     }
-    if (st.AutoCode) {
-        st.Utf8Code = scan->page == CodePage::Utf8;
-        if (!st.Utf8Code) st.WinCode = scan->page == CodePage::Win;
-    }
-    StoreFileCounts(st, scan->counts);
-    CompFile(st);
+    ApplyScan(st, *scan);
     if (bytesRead) *bytesRead = scan->length;
     return Status::Ok();
 }

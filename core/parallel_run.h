@@ -25,9 +25,9 @@ struct ParallelLimits {
 /// Counts the files of a run on worker threads while the run driver applies their counts in the
 /// run's order on its own thread, so that totals, records and record files, ties included, are
 /// exactly those of the one-thread run. Small files are read whole by one worker each (through
-/// ScanFile); a file longer than ParallelLimits::chunkBytes is cut into chunks that all workers
+/// FileScanner); a file longer than ParallelLimits::chunkBytes is cut into chunks that all workers
 /// count side by side (ReadAt) and whose byte counts are then added up. Each file is opened once.
-/// The FileSystem must allow OpenForRead from several threads at once and ReadAt on one
+/// The FileSystem must allow OpenListed from several threads at once and ReadAt on one
 /// ByteSource from several threads at once (PosixFileSystem does).
 class ParallelFileCounter final : public FileCounter {
   public:
@@ -36,12 +36,14 @@ class ParallelFileCounter final : public FileCounter {
     ParallelFileCounter(const ParallelFileCounter&) = delete;
     ParallelFileCounter& operator=(const ParallelFileCounter&) = delete;
 
-    /// Starts the workers on `paths`; the code page choice is taken from `st` now.
-    void Begin(const StatsState& st, const std::vector<std::string>& paths) override;
-    /// Waits for paths[index] and applies its counts as CountFile would. Indexes must come in
-    /// order 0, 1, 2, ...; any other call (or a run without workers) reads the file right here.
-    /// While a chunked file is being counted, `progress` follows its bytes.
-    Status Count(StatsState& st, std::size_t index, const std::string& path, ProgressSink* progress,
+    /// Starts the workers on the RegularFile entries of `files`; the code page choice is taken
+    /// from `st` now.
+    void Begin(const StatsState& st, const std::vector<FolderEntry>& files) override;
+    /// Waits for the index-th file of Begin and applies its counts as CountFile would. Indexes
+    /// must come in order 0, 1, 2, ... with the entries of Begin; any other call (or a run
+    /// without workers) reads the file right here. While a chunked file is being counted,
+    /// `progress` follows its bytes.
+    Status Count(StatsState& st, std::size_t index, const FolderEntry& file, ProgressSink* progress,
                  std::int64_t* bytesRead) override;
 
   private:

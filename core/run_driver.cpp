@@ -38,34 +38,34 @@ void ClearRunTotalsAndRecords(StatsState& st) {
 
 namespace {
 
-FileRecord Counted(const std::string& name, const std::string& path, const StatsState& st,
-                   std::int64_t length) {
-    // After CountFile the flags name the table the file was read with.
-    return {name, path, FileOutcome::Counted, {}, ChosenCodePage(st.Utf8Code, st.WinCode), length};
-}
-
 // Reads each file when its turn comes, as the window does.
 class SequentialCounter final : public FileCounter {
   public:
     explicit SequentialCounter(FileSystem& fs) : fs_(fs) {}
-    Status Count(StatsState& st, std::size_t, const std::string& path, ProgressSink* progress,
+    Status Count(StatsState& st, std::size_t, const FolderEntry& file, ProgressSink* progress,
                  std::int64_t* bytesRead) override {
-        return CountFile(st, fs_, path, progress, bytesRead);
+        return CountFile(st, scanner_, fs_.OpenListed(file), progress, bytesRead);
     }
 
   private:
     FileSystem& fs_;
+    FileScanner scanner_;
 };
+
+// After a file was counted the flags name the table it was read with.
+CodePage PageOf(const StatsState& st) { return ChosenCodePage(st.Utf8Code, st.WinCode); }
 
 Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter, RunOutcome& out) {
     // Scanned into a copy so that a file that cannot be read leaves every result as it was.
     StatsState work = st;
     work.CurFileName = BaseName(st.FilePath);
-    counter.Begin(work, {st.FilePath});
+    // A chosen path, not a listed one: it carries no folder, so it is checked before it is opened.
+    const std::vector<FolderEntry> files{
+        {work.CurFileName, st.FilePath, EntryKind::RegularFile, {}, {}}};
+    counter.Begin(work, files);
     if (observer) observer->FileStarting(st.FilePath, 0, 1);
     std::int64_t length = 0;
-    Status s =
-        counter.Count(work, 0, st.FilePath, observer ? observer->Progress() : nullptr, &length);
+    Status s = counter.Count(work, 0, files[0], observer ? observer->Progress() : nullptr, &length);
     if (!s) {
         st.ClearFileCounts();
         out.files.push_back({work.CurFileName, st.FilePath, FileOutcome::Failed, s.error(), {}, 0});
@@ -73,7 +73,8 @@ Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter
     }
     st = std::move(work);
     CopyFileCountsToSums(st);
-    out.files.push_back(Counted(st.CurFileName, st.FilePath, st, length));
+    out.files.push_back(
+        {st.CurFileName, st.FilePath, FileOutcome::Counted, {}, PageOf(st), length});
     return Status::Ok();
 }
 
@@ -82,21 +83,19 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCoun
     auto listing = fs.ListFolder(st.FolderPath);
     if (!listing) return listing.status();
     ClearRunTotalsAndRecords(st);
-    std::vector<std::string> paths;
-    for (const FolderEntry& entry : *listing) {
-        if (entry.kind == EntryKind::RegularFile) paths.push_back(entry.path);
-    }
-    counter.Begin(st, paths);
-    const std::size_t count = listing->size();
+    std::vector<FolderEntry>& entries = *listing;
+    counter.Begin(st, entries);
+    const std::size_t count = entries.size();
+    out.files.reserve(count);
     std::size_t counterIndex = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const FolderEntry& entry = (*listing)[i];
+        FolderEntry& entry = entries[i];
         if (entry.kind != EntryKind::RegularFile) {
             out.files.push_back(
-                {entry.name,
-                 entry.path,
+                {std::move(entry.name),
+                 std::move(entry.path),
                  entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed,
-                 entry.reason,
+                 std::move(entry.reason),
                  {},
                  0});
             continue;
@@ -104,14 +103,17 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCoun
         st.CurFileName = entry.name;
         if (observer) observer->FileStarting(entry.path, i, count);
         std::int64_t length = 0;
-        Status s = counter.Count(st, counterIndex++, entry.path,
+        Status s = counter.Count(st, counterIndex++, entry,
                                  observer ? observer->Progress() : nullptr, &length);
+        // The counter is done with the entry: its strings move into the record.
         if (!s) {
-            out.files.push_back({entry.name, entry.path, FileOutcome::Failed, s.error(), {}, 0});
+            out.files.push_back({std::move(entry.name), std::move(entry.path),
+                                 FileOutcome::Failed, s.error(), {}, 0});
             continue;
         }
         AddFileCountsToSums(st);
-        out.files.push_back(Counted(entry.name, entry.path, st, length));
+        out.files.push_back({std::move(entry.name), std::move(entry.path), FileOutcome::Counted,
+                             {}, PageOf(st), length});
     }
     return Status::Ok();
 }

@@ -67,14 +67,17 @@ struct RunOutcome {
 class FileCounter {
   public:
     virtual ~FileCounter() = default;
-    /// Called once, before the first Count, with every file the run will count, in order.
-    virtual void Begin(const StatsState& st, const std::vector<std::string>& paths) {
-        (void)st, (void)paths;
+    /// Called once, before the first Count, with the entries of the run; the RegularFile ones are
+    /// the files to count, in order. `files` stays where it is until the run ends, but the driver
+    /// may move the names and paths out of the entries that have been counted.
+    virtual void Begin(const StatsState& st, const std::vector<FolderEntry>& files) {
+        (void)st, (void)files;
     }
-    /// Exactly what CountFile does for paths[index] of Begin: clears the per-file counts of `st`,
-    /// fills them (storing the detected code page in WinCode while AutoCode is on), calls
-    /// CompFile; on failure leaves them cleared with FileTotal 0 and returns the error.
-    virtual Status Count(StatsState& st, std::size_t index, const std::string& path,
+    /// Exactly what CountFile does for `file`, the index-th (0-based) RegularFile entry of
+    /// Begin, opened with FileSystem::OpenListed: clears the per-file counts of `st`, fills them
+    /// (storing the detected code page in WinCode while AutoCode is on), calls CompFile; on
+    /// failure leaves them cleared with FileTotal 0 and returns the error.
+    virtual Status Count(StatsState& st, std::size_t index, const FolderEntry& file,
                          ProgressSink* progress, std::int64_t* bytesRead) = 0;
 };
 

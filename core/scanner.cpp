@@ -1,5 +1,6 @@
 #include "core/scanner.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/byte_histogram.h"
@@ -57,8 +58,16 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
                           ProgressSink* progress) {
     auto opened = fs.OpenForRead(path);
     if (!opened) return opened.status();
-    ByteSource& file = **opened;
+    FileScanner scanner;
+    return scanner.Scan(**opened, autoCode, page, progress);
+}
 
+FileScanner::FileScanner() : buffer_(kBlockSize) {}
+
+FileScanner::~FileScanner() = default;
+
+Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage page,
+                                   ProgressSink* progress) {
     FileScan scan;
     const std::int64_t length = file.Length();
     scan.length = length;
@@ -72,48 +81,58 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
         return i + 1 < blocks ? blockSize : length % blockSize;
     };
 
-    std::vector<std::uint8_t> buffer(kBlockSize);
+    std::uint8_t* const buffer = buffer_.data();
     const auto firstLength = static_cast<std::size_t>(blockLength(0));
-    auto got = ReadFully(file, buffer.data(), firstLength);
+    auto got = ReadFully(file, buffer, firstLength);
     if (!got) return got.status();
     if (*got != firstLength) return Result<FileScan>::Error(kShrank);
 
     // The first block is exactly the detection sample, so its byte counts serve detection too.
-    ByteHistogram histogram;
+    bytes_.Clear();
     bool firstBlockCounted = false;
+    ByteCounts firstBlock;  // the totals after the first block, when that was counted
     if (autoCode) {
-        histogram.Add(buffer.data(), firstLength);
-        page = DetectCodePage(buffer.data(), firstLength, histogram.Totals());
+        bytes_.Add(buffer, firstLength);
+        firstBlock = bytes_.Totals();
+        page = DetectCodePage(buffer, firstLength, firstBlock);
         firstBlockCounted = page != CodePage::Utf8;
-        if (!firstBlockCounted) histogram.Clear();
     }
     scan.page = page;
+    const bool decode = page == CodePage::Utf8;
+    if (decode) {
+        if (!utf8_) utf8_ = std::make_unique<Utf8Histogram>();
+        utf8_->Clear();
+    }
 
     if (progress) {
         progress->SetMax(length);
         progress->SetMin(0);
     }
-    Utf8Histogram utf8;
-    const bool decode = page == CodePage::Utf8;
     std::int64_t position = 1;
     for (std::int64_t i = 0; i < blocks; ++i) {
         const auto want = static_cast<std::size_t>(blockLength(i));
         if (progress) progress->SetValue(position);
         if (i > 0) {
-            got = ReadFully(file, buffer.data(), want);
+            got = ReadFully(file, buffer, want);
             if (!got) return got.status();
             if (*got != want) return Result<FileScan>::Error(kShrank);
         }
         if (decode) {
-            utf8.Add(buffer.data(), want);
+            utf8_->Add(buffer, want);
         } else if (i > 0 || !firstBlockCounted) {
-            histogram.Add(buffer.data(), want);
+            bytes_.Add(buffer, want);
         }
         position += static_cast<std::int64_t>(want);
     }
     if (progress) progress->SetValue(length);
 
-    scan.counts = SlotCountsOf(decode ? utf8.Totals() : histogram.Totals(), page);
+    if (decode) {
+        scan.counts = SlotCountsOf(utf8_->Totals(), page);
+    } else if (firstBlockCounted && blocks == 1) {
+        scan.counts = SlotCountsOf(firstBlock, page);  // a one-block file: nothing was added since
+    } else {
+        scan.counts = SlotCountsOf(bytes_.Totals(), page);
+    }
     return scan;
 }
 
@@ -127,30 +146,47 @@ SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
 }
 
 void StoreFileCounts(StatsState& st, const SlotCounts& counts) {
-    st.ClearFileCounts();
-    for (int flat = 1; flat < kFlatSlotCount; ++flat) {
-        const SlotRef ref = FromFlatIndex(flat);
-        st.Cnt(ref.cls, ref.slot) = counts[flat];
+    // The flat slots run through Rus, Eng and Sign in order (see FlatIndex).
+    static_assert(FlatIndex(CharClass::Eng, 1) == kRusSlots + 1 &&
+                  FlatIndex(CharClass::Sign, 1) == kRusSlots + kEngSlots + 1);
+    const Count* flat = counts.data() + 1;
+    std::copy(flat, flat + kRusSlots, st.RusCnt.begin() + 1);
+    std::copy(flat + kRusSlots, flat + kRusSlots + kEngSlots, st.EngCnt.begin() + 1);
+    std::copy(flat + kRusSlots + kEngSlots, flat + kRusSlots + kEngSlots + kSignSlots,
+              st.SignCnt.begin() + 1);
+    // The per-file counts also hold Eng 27..33, which no byte reaches.
+    std::fill(st.EngCnt.begin() + 1 + kEngSlots, st.EngCnt.begin() + 34, Count{0});
+}
+
+void ApplyScan(StatsState& st, const FileScan& scan) {
+    if (st.AutoCode) {
+        st.Utf8Code = scan.page == CodePage::Utf8;
+        if (!st.Utf8Code) st.WinCode = scan.page == CodePage::Win;
     }
+    StoreFileCounts(st, scan.counts);
+    CompFile(st);
+}
+
+Status CountFile(StatsState& st, FileScanner& scanner,
+                 Result<std::unique_ptr<ByteSource>> opened, ProgressSink* progress,
+                 std::int64_t* bytesRead) {
+    auto scan = opened ? scanner.Scan(**opened, st.AutoCode,
+                                      ChosenCodePage(st.Utf8Code, st.WinCode), progress)
+                       : Result<FileScan>(opened.status());
+    if (!scan) {
+        st.ClearFileCounts();
+        st.FileTotal = 0;  // the per-file counts are cleared, and their total with them
+        return scan.status();
+    }
+    ApplyScan(st, *scan);
+    if (bytesRead) *bytesRead = scan->length;
+    return Status::Ok();
 }
 
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead) {
-    st.ClearFileCounts();
-    auto scan =
-        ScanFile(fs, PathFile, st.AutoCode, ChosenCodePage(st.Utf8Code, st.WinCode), progress);
-    if (!scan) {
-        st.FileTotal = 0;  // the per-file counts are cleared, and their total with them
-        return scan.status();
-    }
-    if (st.AutoCode) {
-        st.Utf8Code = scan->page == CodePage::Utf8;
-        if (!st.Utf8Code) st.WinCode = scan->page == CodePage::Win;
-    }
-    StoreFileCounts(st, scan->counts);
-    CompFile(st);
-    if (bytesRead) *bytesRead = scan->length;
-    return Status::Ok();
+    FileScanner scanner;
+    return CountFile(st, scanner, fs.OpenForRead(PathFile), progress, bytesRead);
 }
 
 }  // namespace tallix

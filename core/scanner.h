@@ -3,8 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/aligned_buffer.h"
 #include "core/byte_histogram.h"
 #include "core/code_tables.h"
 #include "core/file_system.h"
@@ -55,12 +58,36 @@ inline constexpr std::size_t kBlockSize = 10000;
 Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
                           ProgressSink* progress);
 
+class Utf8Histogram;
+
+/// What ScanFile needs besides the file (a block buffer and the counters), kept from one file to
+/// the next so that a run over many small files does not set them up for each. One per thread.
+class FileScanner {
+  public:
+    FileScanner();
+    ~FileScanner();
+    FileScanner(const FileScanner&) = delete;
+    FileScanner& operator=(const FileScanner&) = delete;
+
+    /// ScanFile on a file that is open already and has not been read from.
+    Result<FileScan> Scan(ByteSource& file, bool autoCode, CodePage page, ProgressSink* progress);
+
+  private:
+    AlignedBuffer buffer_;
+    ByteHistogram bytes_;
+    std::unique_ptr<Utf8Histogram> utf8_;  // made for the first UTF-8 file
+};
+
 /// Slot counts of byte totals read under `page`: through the Win or Dos table; for Utf8 the
 /// totals are those of a Utf8Histogram and go through the Win table.
 SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 
 /// Copies a scan's counts into the per-file counts of the record (all other per-file slots 0).
 void StoreFileCounts(StatsState& st, const SlotCounts& counts);
+
+/// What CountFile does with a finished scan: stores the detected code page in the flags while
+/// AutoCode is on, the counts in the per-file counts, and calls CompFile.
+void ApplyScan(StatsState& st, const FileScan& scan);
 
 /// Scans one file into the per-file counts of `st`: clears them, reads the file and calls
 /// CompFile. While AutoCode is on the code page is detected and stored: Utf8Code tells whether
@@ -71,5 +98,10 @@ void StoreFileCounts(StatsState& st, const SlotCounts& counts);
 /// `bytesRead`, when given, receives the file's length on success.
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead = nullptr);
+/// CountFile on a file the caller opened, with the caller's scanner. `opened` is the result of
+/// opening it: an error there is the file's error.
+Status CountFile(StatsState& st, FileScanner& scanner,
+                 Result<std::unique_ptr<ByteSource>> opened, ProgressSink* progress,
+                 std::int64_t* bytesRead = nullptr);
 
 }  // namespace tallix

@@ -2,33 +2,6 @@
 
 namespace tallix {
 
-Count& StatsState::Cnt(CharClass c, int slot) {
-    return c == CharClass::Rus ? RusCnt[slot] : c == CharClass::Eng ? EngCnt[slot] : SignCnt[slot];
-}
-Count StatsState::Cnt(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->Cnt(c, slot);
-}
-Count& StatsState::Sum(CharClass c, int slot) {
-    return c == CharClass::Rus ? RusSum[slot] : c == CharClass::Eng ? EngSum[slot] : SignSum[slot];
-}
-Count StatsState::Sum(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->Sum(c, slot);
-}
-float& StatsState::Top(CharClass c, int slot) {
-    return c == CharClass::Rus ? RusTop[slot] : c == CharClass::Eng ? EngTop[slot] : SignTop[slot];
-}
-float StatsState::Top(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->Top(c, slot);
-}
-std::string& StatsState::TopFile(CharClass c, int slot) {
-    return c == CharClass::Rus   ? RusTopFile[slot]
-           : c == CharClass::Eng ? EngTopFile[slot]
-                                 : SignTopFile[slot];
-}
-const std::string& StatsState::TopFile(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->TopFile(c, slot);
-}
-
 void StatsState::Load() {
     FileOpened = false;
     WinCode = true;

@@ -56,4 +56,32 @@ struct StatsState {
     void ClearFileCounts();
 };
 
+// The accessors are used slot by slot in every per-file step of a run, so they are inline.
+inline Count& StatsState::Cnt(CharClass c, int slot) {
+    return c == CharClass::Rus ? RusCnt[slot] : c == CharClass::Eng ? EngCnt[slot] : SignCnt[slot];
+}
+inline Count StatsState::Cnt(CharClass c, int slot) const {
+    return const_cast<StatsState*>(this)->Cnt(c, slot);
+}
+inline Count& StatsState::Sum(CharClass c, int slot) {
+    return c == CharClass::Rus ? RusSum[slot] : c == CharClass::Eng ? EngSum[slot] : SignSum[slot];
+}
+inline Count StatsState::Sum(CharClass c, int slot) const {
+    return const_cast<StatsState*>(this)->Sum(c, slot);
+}
+inline float& StatsState::Top(CharClass c, int slot) {
+    return c == CharClass::Rus ? RusTop[slot] : c == CharClass::Eng ? EngTop[slot] : SignTop[slot];
+}
+inline float StatsState::Top(CharClass c, int slot) const {
+    return const_cast<StatsState*>(this)->Top(c, slot);
+}
+inline std::string& StatsState::TopFile(CharClass c, int slot) {
+    return c == CharClass::Rus   ? RusTopFile[slot]
+           : c == CharClass::Eng ? EngTopFile[slot]
+                                 : SignTopFile[slot];
+}
+inline const std::string& StatsState::TopFile(CharClass c, int slot) const {
+    return const_cast<StatsState*>(this)->TopFile(c, slot);
+}
+
 }  // namespace tallix

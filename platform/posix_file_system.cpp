@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace tallix {
@@ -15,8 +17,13 @@ std::string SystemErrorText(int err) { return std::generic_category().message(er
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+    const bool slash = folder.back() != '/';
+    std::string path;
+    path.reserve(folder.size() + slash + name.size());
+    path.append(folder);
+    if (slash) path.push_back('/');
+    path.append(name);
+    return path;
 }
 
 namespace {
@@ -62,6 +69,39 @@ private:
     std::int64_t length_;
 };
 
+// The folder of a listing, open for opening its files by name.
+class PosixListedFolder final : public ListedFolder {
+public:
+    explicit PosixListedFolder(int fd) : fd_(fd) {}
+    ~PosixListedFolder() override { ::close(fd_); }
+    PosixListedFolder(const PosixListedFolder&) = delete;
+    PosixListedFolder& operator=(const PosixListedFolder&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// Confirms that an opened descriptor is a regular file and wraps it; closes it otherwise.
+Result<std::unique_ptr<ByteSource>> SourceOf(int fd) {
+    using R = Result<std::unique_ptr<ByteSource>>;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) return R::Error(SystemErrorText(EISDIR));
+        return R::Error(S_ISREG(st.st_mode) || st.st_mode == 0 ? SystemErrorText(err)
+                                                               : KindText(st.st_mode));
+    }
+    // O_NONBLOCK stays set: it has no effect on reading a regular file. Small files fit the
+    // kernel's default read-ahead, so only large ones are worth a hint.
+    if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size)));
+}
+
 }  // namespace
 
 Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::string& path) {
@@ -71,30 +111,47 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
     if (S_ISDIR(st.st_mode)) return R::Error(SystemErrorText(EISDIR));
     if (!S_ISREG(st.st_mode)) return R::Error(KindText(st.st_mode));
     // O_NONBLOCK: should the path have become a pipe since the check, opening does not wait.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), kOpenFlags);
     if (fd < 0) return R::Error(SystemErrorText(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = errno;
-        ::close(fd);
-        return R::Error(S_ISREG(st.st_mode) ? SystemErrorText(err) : KindText(st.st_mode));
-    }
-    // O_NONBLOCK stays set: it has no effect on reading a regular file. Small files fit the
-    // kernel's default read-ahead, so only large ones are worth a hint.
-    if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size)));
+    return SourceOf(fd);
+}
+
+Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntry& entry) {
+    const auto* folder = dynamic_cast<const PosixListedFolder*>(entry.folder.get());
+    if (!folder) return OpenForRead(entry.path);
+    const int fd = ::openat(folder->fd(), entry.name.c_str(), kOpenFlags);
+    if (fd < 0) return Result<std::unique_ptr<ByteSource>>::Error(SystemErrorText(errno));
+    return SourceOf(fd);
 }
 
 Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& path) {
     using R = Result<std::vector<FolderEntry>>;
     const int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return R::Error(SystemErrorText(errno));
+    // The stream closes its descriptor, the entries keep a second one.
+    const int kept = ::fcntl(dfd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) {
+        const int err = errno;
+        ::close(dfd);
+        return R::Error(SystemErrorText(err));
+    }
+    const auto folder = std::make_shared<const PosixListedFolder>(kept);
     DIR* dir = ::fdopendir(dfd);
     if (!dir) {
         const int err = errno;
         ::close(dfd);
         return R::Error(SystemErrorText(err));
     }
-    std::vector<FolderEntry> entries;
+    // The names go into one block first and only their places are sorted, so that the entries
+    // are made once, in order, instead of being moved about by the sort.
+    struct Listed {
+        std::size_t at, size;  // the name in `names`
+        EntryKind kind;
+        std::size_t reason;  // index in `reasons` for a Skipped or Failed entry
+    };
+    std::string names;
+    std::vector<Listed> listed;
+    std::vector<std::string> reasons;
     for (;;) {
         errno = 0;
         const dirent* d = ::readdir(dir);
@@ -106,29 +163,44 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
             }
             break;
         }
-        const std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
-        FolderEntry e{name, JoinPath(path, name), EntryKind::RegularFile, {}};
-        if (d->d_type == DT_REG) {  // no stat needed: the common case in a large folder
-            entries.push_back(std::move(e));
-            continue;
-        }
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         if (d->d_type == DT_DIR) continue;
-        struct stat st {};
-        if (::fstatat(dfd, d->d_name, &st, 0) != 0) {
-            e.kind = EntryKind::Failed;
-            e.reason = SystemErrorText(errno);
-        } else if (S_ISDIR(st.st_mode)) {
-            continue;
-        } else if (!S_ISREG(st.st_mode)) {
-            e.kind = EntryKind::Skipped;
-            e.reason = KindText(st.st_mode);
+        Listed item{names.size(), std::strlen(name), EntryKind::RegularFile, 0};
+        if (d->d_type != DT_REG) {  // no stat for a regular file: the common case in a large folder
+            struct stat st {};
+            if (::fstatat(dfd, name, &st, 0) != 0) {
+                item.kind = EntryKind::Failed;
+                item.reason = reasons.size();
+                reasons.push_back(SystemErrorText(errno));
+            } else if (S_ISDIR(st.st_mode)) {
+                continue;
+            } else if (!S_ISREG(st.st_mode)) {
+                item.kind = EntryKind::Skipped;
+                item.reason = reasons.size();
+                reasons.emplace_back(KindText(st.st_mode));
+            }
         }
-        entries.push_back(std::move(e));
+        names.append(name, item.size);
+        listed.push_back(item);
     }
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    const auto nameOf = [&names](const Listed& item) {
+        return std::string_view(names).substr(item.at, item.size);
+    };
+    // By the bytes of the name, as std::string orders them.
+    std::sort(listed.begin(), listed.end(),
+              [&](const Listed& a, const Listed& b) { return nameOf(a) < nameOf(b); });
+    std::vector<FolderEntry> entries;
+    entries.reserve(listed.size());
+    for (const Listed& item : listed) {
+        std::string name(nameOf(item));
+        std::string entryPath = JoinPath(path, name);
+        const bool regular = item.kind == EntryKind::RegularFile;
+        entries.push_back({std::move(name), std::move(entryPath), item.kind,
+                           regular ? std::string() : std::move(reasons[item.reason]),
+                           regular ? folder : nullptr});
+    }
     return entries;
 }
 

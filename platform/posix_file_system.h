@@ -17,8 +17,13 @@ public:
     /// in a way that could block (a named pipe is never waited on).
     Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override;
     /// Regular files and links to them are RegularFile; pipes, sockets and devices Skipped;
-    /// entries whose type cannot be read (dangling links) Failed; folders left out.
+    /// entries whose type cannot be read (dangling links) Failed; folders left out. The entries
+    /// keep the folder open (it is closed with the last of them) for OpenListed.
     Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override;
+    /// Opens an entry of ListFolder by its name relative to the folder, with no stat before:
+    /// the file is opened without waiting and refused afterwards if it is no longer a regular
+    /// file. An entry without a folder of this file system goes through OpenForRead.
+    Result<std::unique_ptr<ByteSource>> OpenListed(const FolderEntry& entry) override;
 };
 
 /// Joins a folder and a name with one slash.

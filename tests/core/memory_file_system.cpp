@@ -83,7 +83,7 @@ Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const std::string&
         if (name.rfind(prefix, 0) != 0 || name.find('/', prefix.size()) != std::string::npos) {
             continue;
         }
-        entries.push_back({name.substr(prefix.size()), name, EntryKind::RegularFile, {}});
+        entries.push_back({name.substr(prefix.size()), name, EntryKind::RegularFile, {}, {}});
     }
     return entries;
 }

@@ -169,7 +169,8 @@ class ParallelRunTest : public ::testing::Test {
         ASSERT_EQ(::mkfifo((dir_ / "n-pipe").c_str(), 0644), 0);
         fs::create_symlink(dir_ / "nowhere", dir_ / "o-dangling");
         for (int i = 0; i < 40; ++i)
-            Put("p" + std::to_string(100 + i), text(static_cast<std::size_t>(i * 37), 33, 255));
+            Put(std::string("p").append(std::to_string(100 + i)),
+                text(static_cast<std::size_t>(i * 37), 33, 255));
         files_.Break((dir_ / "j-shrinks").string(), {250000, -1});
         files_.Break((dir_ / "k-io-error").string(), {-1, 150000});
         files_.Break((dir_ / "l-short-shrinks").string(), {10, -1});
