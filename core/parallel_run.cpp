@@ -125,7 +125,9 @@ struct ParallelFileCounter::Impl {
                 lock.unlock();
                 finished.clear();
                 for (std::size_t i = first; i < last; ++i) {
-                    if (auto result = OpenAndCount(i, scanner)) finished.emplace_back(i, std::move(*result));
+                    if (auto result = OpenAndCount(i, scanner)) {
+                        finished.emplace_back(i, std::move(*result));
+                    }
                 }
                 lock.lock();
                 bool wanted = false;

@@ -107,13 +107,21 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCoun
                                  observer ? observer->Progress() : nullptr, &length);
         // The counter is done with the entry: its strings move into the record.
         if (!s) {
-            out.files.push_back({std::move(entry.name), std::move(entry.path),
-                                 FileOutcome::Failed, s.error(), {}, 0});
+            out.files.push_back({std::move(entry.name),
+                                 std::move(entry.path),
+                                 FileOutcome::Failed,
+                                 s.error(),
+                                 {},
+                                 0});
             continue;
         }
         AddFileCountsToSums(st);
-        out.files.push_back({std::move(entry.name), std::move(entry.path), FileOutcome::Counted,
-                             {}, PageOf(st), length});
+        out.files.push_back({std::move(entry.name),
+                             std::move(entry.path),
+                             FileOutcome::Counted,
+                             {},
+                             PageOf(st),
+                             length});
     }
     return Status::Ok();
 }

@@ -140,8 +140,11 @@ SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
     // UTF-8 texts are counted as the code page 1251 bytes of their characters.
     const ByteTable& table = TableFor(page != CodePage::Dos);
     SlotCounts counts{};
-    for (int b = 0; b < 256; ++b) counts[table[b]] += static_cast<Count>(bytes[b]);
-    counts[0] = 0;
+    // Slot 0 (not counted) is skipped rather than summed: the many bytes that land there would
+    // make one long chain of additions to the same place.
+    for (int b = 0; b < 256; ++b) {
+        if (const std::uint8_t slot = table[b]) counts[slot] += static_cast<Count>(bytes[b]);
+    }
     return counts;
 }
 
@@ -167,9 +170,8 @@ void ApplyScan(StatsState& st, const FileScan& scan) {
     CompFile(st);
 }
 
-Status CountFile(StatsState& st, FileScanner& scanner,
-                 Result<std::unique_ptr<ByteSource>> opened, ProgressSink* progress,
-                 std::int64_t* bytesRead) {
+Status CountFile(StatsState& st, FileScanner& scanner, Result<std::unique_ptr<ByteSource>> opened,
+                 ProgressSink* progress, std::int64_t* bytesRead) {
     auto scan = opened ? scanner.Scan(**opened, st.AutoCode,
                                       ChosenCodePage(st.Utf8Code, st.WinCode), progress)
                        : Result<FileScan>(opened.status());

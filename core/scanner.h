@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/aligned_buffer.h"
 #include "core/byte_histogram.h"
@@ -100,8 +99,7 @@ Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead = nullptr);
 /// CountFile on a file the caller opened, with the caller's scanner. `opened` is the result of
 /// opening it: an error there is the file's error.
-Status CountFile(StatsState& st, FileScanner& scanner,
-                 Result<std::unique_ptr<ByteSource>> opened, ProgressSink* progress,
-                 std::int64_t* bytesRead = nullptr);
+Status CountFile(StatsState& st, FileScanner& scanner, Result<std::unique_ptr<ByteSource>> opened,
+                 ProgressSink* progress, std::int64_t* bytesRead = nullptr);
 
 }  // namespace tallix

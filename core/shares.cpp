@@ -63,13 +63,12 @@ Count SumOf(const std::array<Count, N>& cnt, int slots) {
 }  // namespace
 
 void CompFile(StatsState& st) {
-    st.FileTotal = SumOf(st.RusCnt, kRusSlots) + SumOf(st.EngCnt, kEngSlots) +
-                   SumOf(st.SignCnt, kSignSlots);
+    st.FileTotal =
+        SumOf(st.RusCnt, kRusSlots) + SumOf(st.EngCnt, kEngSlots) + SumOf(st.SignCnt, kSignSlots);
     if (st.FileTotal == 0) return;
     RaiseRecords(st.RusCnt, st.RusTop, st.RusTopFile, kRusSlots, st.FileTotal, st.CurFileName);
     RaiseRecords(st.EngCnt, st.EngTop, st.EngTopFile, kEngSlots, st.FileTotal, st.CurFileName);
-    RaiseRecords(st.SignCnt, st.SignTop, st.SignTopFile, kSignSlots, st.FileTotal,
-                 st.CurFileName);
+    RaiseRecords(st.SignCnt, st.SignTop, st.SignTopFile, kSignSlots, st.FileTotal, st.CurFileName);
 }
 
 }  // namespace tallix

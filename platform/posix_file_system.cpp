@@ -145,6 +145,7 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
     // The names go into one block first and only their places are sorted, so that the entries
     // are made once, in order, instead of being moved about by the sort.
     struct Listed {
+        std::uint64_t key;     // the name's first 8 bytes, big-endian: orders most pairs at once
         std::size_t at, size;  // the name in `names`
         EntryKind kind;
         std::size_t reason;  // index in `reasons` for a Skipped or Failed entry
@@ -166,7 +167,10 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         if (d->d_type == DT_DIR) continue;
-        Listed item{names.size(), std::strlen(name), EntryKind::RegularFile, 0};
+        Listed item{0, names.size(), std::strlen(name), EntryKind::RegularFile, 0};
+        for (std::size_t i = 0; i < 8; ++i) {
+            item.key = item.key << 8 | (i < item.size ? static_cast<unsigned char>(name[i]) : 0u);
+        }
         if (d->d_type != DT_REG) {  // no stat for a regular file: the common case in a large folder
             struct stat st {};
             if (::fstatat(dfd, name, &st, 0) != 0) {
@@ -188,9 +192,12 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
     const auto nameOf = [&names](const Listed& item) {
         return std::string_view(names).substr(item.at, item.size);
     };
-    // By the bytes of the name, as std::string orders them.
-    std::sort(listed.begin(), listed.end(),
-              [&](const Listed& a, const Listed& b) { return nameOf(a) < nameOf(b); });
+    // By the bytes of the name, as std::string orders them. Equal keys fall back on the whole
+    // names; a name shorter than 8 bytes is padded with 0 bytes, which no name holds.
+    std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return nameOf(a) < nameOf(b);
+    });
     std::vector<FolderEntry> entries;
     entries.reserve(listed.size());
     for (const Listed& item : listed) {

@@ -92,6 +92,43 @@ TEST(ScanFileBlocks, ALargeFileCountsLikeTheReference) {
     }
 }
 
+TEST(FileScannerTest, OneScannerOverManyFilesGivesWhatAFreshScanGives) {
+    // Kept buffers and counters must carry nothing from one file into the next: files of every
+    // code page and block count, detected and chosen, one after another in both directions.
+    MemoryFileSystem fs;
+    std::string utf8Long;
+    while (utf8Long.size() < 25'000) utf8Long += "\xD0\x9F\xD1\x80\xD0\xB8 \xD1\x91 ok. ";
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
+        {"/win-long", RandomBytes(23'456, 3)},
+        {"/utf8-short", testing::Bytes("\xD0\x81\xD1\x91 \xD0\xB0z")},
+        {"/utf8-long", testing::Bytes(utf8Long)},
+        {"/empty", {}},
+        {"/dos-short", testing::Bytes("\x80\x81\x82\xA0 abc")},
+        {"/one-block", RandomBytes(10'000, 5)},
+        {"/win-short", testing::Bytes("\xC0\xC1\xE0 Hello")},
+    };
+    for (const auto& [path, bytes] : files) fs.Put(path, bytes);
+    for (bool forward : {true, false}) {
+        FileScanner scanner;
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            const std::string& path = files[forward ? k : files.size() - 1 - k].first;
+            for (bool autoCode : {true, false}) {
+                for (CodePage page : {CodePage::Win, CodePage::Dos, CodePage::Utf8}) {
+                    SCOPED_TRACE(path + (autoCode ? " auto " : " ") + CodePageName(page));
+                    auto opened = fs.OpenForRead(path);
+                    ASSERT_TRUE(opened.ok());
+                    auto reused = scanner.Scan(**opened, autoCode, page, nullptr);
+                    auto fresh = ScanFile(fs, path, autoCode, page, nullptr);
+                    ASSERT_TRUE(reused.ok() && fresh.ok());
+                    EXPECT_EQ(reused->page, fresh->page);
+                    EXPECT_EQ(reused->length, fresh->length);
+                    EXPECT_EQ(reused->counts, fresh->counts);
+                }
+            }
+        }
+    }
+}
+
 class CountFileTest : public ::testing::Test {
   protected:
     void SetUp() override { st.Load(); }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/code_tables.h"
 
@@ -137,6 +140,77 @@ TEST_F(CompFileTest, CountsBeyond32BitsStayExact) {
     EXPECT_EQ(st.Top(R, 1), 74.4417f);
     EXPECT_EQ(st.Top(E, 1), 24.8139f);
     EXPECT_EQ(st.Top(S, 1), 0.7444f);
+}
+
+// CompFile as written plainly: every nonzero share is divided out and compared.
+void PlainCompFile(StatsState& st) {
+    st.FileTotal = 0;
+    for (CharClass c : kAllClasses) {
+        for (int s = 1; s <= SlotCount(c); ++s) st.FileTotal += st.Cnt(c, s);
+    }
+    if (st.FileTotal == 0) return;
+    for (CharClass c : kAllClasses) {
+        for (int s = 1; s <= SlotCount(c); ++s) {
+            const Count n = st.Cnt(c, s);
+            if (n == 0) continue;
+            const float q = static_cast<float>(ShareValue(n, st.FileTotal));
+            if (q > st.Top(c, s)) {
+                st.Top(c, s) =
+                    static_cast<float>(static_cast<double>(ShareUnits(n, st.FileTotal)) / 10000.0);
+                st.TopFile(c, s) = st.CurFileName;
+            }
+        }
+    }
+}
+
+TEST(CompFileAgainstPlainTest, SameRecordsOverFilesWhoseSharesSitAtTheRecords) {
+    // The fast path skips shares that lie below their record without dividing; near-ties (the
+    // same share in other totals, one count more or less, single-precision neighbours) are where
+    // a wrong skip would show.
+    std::mt19937_64 rng(11);
+    StatsState fast, plain;
+    std::vector<Count> previous(kFlatSlotCount, 0);
+    for (int file = 0; file < 4000; ++file) {
+        const std::string name = "f" + std::to_string(file);
+        std::vector<Count> counts(kFlatSlotCount, 0);
+        const int kind = static_cast<int>(rng() % 4);
+        const Count scale = 1 + static_cast<Count>(rng() % 5);
+        for (int flat = 1; flat < kFlatSlotCount; ++flat) {
+            const auto i = static_cast<std::size_t>(flat);
+            switch (kind) {
+                case 0:  // fresh counts, some slots empty, some huge
+                    counts[i] = rng() % 3 == 0
+                                    ? 0
+                                    : static_cast<Count>(rng() % (rng() % 2 ? 50 : 5'000'000'000));
+                    break;
+                case 1:  // the previous file's shares exactly, in a larger total
+                    counts[i] = previous[i] * scale;
+                    break;
+                default:  // the previous file, scaled, one count off here and there
+                    counts[i] =
+                        std::max<Count>(0, previous[i] * scale + static_cast<Count>(rng() % 3) - 1);
+                    break;
+            }
+        }
+        for (StatsState* st : {&fast, &plain}) {
+            st->ClearFileCounts();
+            for (int flat = 1; flat < kFlatSlotCount; ++flat) {
+                const SlotRef ref = FromFlatIndex(flat);
+                st->Cnt(ref.cls, ref.slot) = counts[static_cast<std::size_t>(flat)];
+            }
+            st->CurFileName = name;
+        }
+        CompFile(fast);
+        PlainCompFile(plain);
+        ASSERT_EQ(fast.FileTotal, plain.FileTotal) << name;
+        for (CharClass c : kAllClasses) {
+            for (int s = 1; s <= SlotCount(c); ++s) {
+                ASSERT_EQ(fast.Top(c, s), plain.Top(c, s)) << name << " slot " << s;
+                ASSERT_EQ(fast.TopFile(c, s), plain.TopFile(c, s)) << name << " slot " << s;
+            }
+        }
+        if (kind == 0) previous = counts;
+    }
 }
 
 }  // namespace

@@ -172,6 +172,83 @@ TEST_F(PosixFileSystemTest, ListFolderKindsNamesAndOrder) {
     EXPECT_EQ(ReadAll(Path(cp1251Name)), "\xC0\xC0") << "a non-UTF-8 name opens by its bytes";
 }
 
+TEST_F(PosixFileSystemTest, ListFolderOrdersNamesThatShareOrEndWithinTheirFirstEightBytes) {
+    // The listing sorts on the first 8 bytes before whole names: these are the cases where the
+    // two must agree.
+    const std::string ff = "\xFF";
+    const std::vector<std::string> expected = {
+        "a",     "abcdefg", "abcdefgh", "abcdefgh\x01", "abcdefghi",      "abcdefgi",      "b\x7F",
+        "b\x80", "b\xFF",   "\xC0",     "\xC0\xC0",     ff + "abcdefgh1", ff + "abcdefgh2"};
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) Put(*it, "x");
+    auto listed = fs_.ListFolder(dir_);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    std::vector<std::string> names;
+    for (const FolderEntry& e : *listed) names.push_back(e.name);
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(PosixFileSystemTest, OpenListedOpensByNameAndRefusesWhatTheEntryBecameSince) {
+    Put("stays.txt", "stays");
+    Put("removed.txt", "gone");
+    Put("to-pipe.txt", "pipe later");
+    Put("to-folder.txt", "folder later");
+    auto listed = fs_.ListFolder(dir_);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    ASSERT_EQ(listed->size(), 4u);
+    fs::remove(Path("removed.txt"));
+    fs::remove(Path("to-pipe.txt"));
+    Fifo("to-pipe.txt");  // no writer: opening it for reading would wait without O_NONBLOCK
+    fs::remove(Path("to-folder.txt"));
+    fs::create_directory(Path("to-folder.txt"));
+
+    struct Case {
+        std::string name, error;  // error empty: opens, and reads the bytes below
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"removed.txt", "No such file or directory", ""},
+        {"stays.txt", "", "stays"},
+        {"to-folder.txt", "Is a directory", ""},
+        {"to-pipe.txt", "not a regular file (a named pipe)", ""},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const FolderEntry& entry = (*listed)[i];
+        const Case& c = cases[i];
+        ASSERT_EQ(entry.name, c.name);
+        EXPECT_NE(entry.folder, nullptr) << "listed entries keep their folder";
+        auto opened = fs_.OpenListed(entry);
+        if (!c.error.empty()) {
+            EXPECT_EQ(opened.error(), c.error) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        std::uint8_t buf[16];
+        auto n = (*opened)->Read(buf, sizeof buf);
+        ASSERT_TRUE(n.ok());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), *n), c.bytes);
+        EXPECT_EQ((*opened)->Length(), static_cast<std::int64_t>(c.bytes.size()));
+    }
+
+    // Without a folder the entry is a path like any other: checked before it is opened.
+    FolderEntry chosen{"to-pipe.txt", Path("to-pipe.txt"), EntryKind::RegularFile, {}, {}};
+    EXPECT_EQ(fs_.OpenListed(chosen).error(), "not a regular file (a named pipe)");
+    chosen = {"stays.txt", Path("stays.txt"), EntryKind::RegularFile, {}, {}};
+    EXPECT_TRUE(fs_.OpenListed(chosen).ok());
+}
+
+TEST_F(PosixFileSystemTest, ListedEntriesStillOpenOnceTheListingIsGone) {
+    Put("a.txt", "aa");
+    FolderEntry kept;
+    {
+        auto listed = fs_.ListFolder(dir_);
+        ASSERT_TRUE(listed.ok()) << listed.error();
+        kept = (*listed)[0];
+    }
+    auto opened = fs_.OpenListed(kept);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ((*opened)->Length(), 2);
+}
+
 TEST_F(PosixFileSystemTest, ListFolderErrors) {
     Put("file", "x");
     EXPECT_EQ(fs_.ListFolder(Path("missing")).error(), "No such file or directory");
