@@ -1,10 +1,13 @@
 // Saves a picture of the window after a run over a folder, for the documentation. Run it under
 // a display server, e.g.:  xvfb-run -s '-screen 0 1024x768x24' tallix_window_screenshot samples docs/screenshot.png
+// A third argument "details" shows the details page instead of the general one.
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTest>
 #include <cstdio>
+#include <string>
 
 #include "commands/com_dlg.h"
 #include "commands/menu_commands.h"
@@ -31,8 +34,8 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png\n", argv[0]);
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "details")) {
+        std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png [details]\n", argv[0]);
         return 2;
     }
     SilentBoxes boxes;
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     window.Command1Click();
+    if (argc == 4) window.TS()->setCurrentIndex(1);
     QTest::qWait(200);
     if (!window.grab().save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);

@@ -267,6 +267,8 @@ void Form1::Command1Click() {
     RunOutcome outcome =
         RunDriver(state_, *services_.fileSystem, LocaleNumberFormat(), &feedback);
     running_ = false;
+    // The bar shows where the run really ended, also after a failure.
+    if (outcome.kind != RunKind::NothingChosen) feedback.Sink().Flush();
 
     if (outcome.kind == RunKind::NothingChosen) {
         Boxes().Show(this, QString::fromUtf8(kNothingChosenText),
@@ -275,7 +277,6 @@ void Form1::Command1Click() {
         setWindowTitle(captionBefore);
         Boxes().Show(this, FatalRunText(outcome));
     } else {
-        feedback.Sink().Flush();
         vivod(outcome.lists);
         setWindowTitle(Utf8(outcome.caption));
         if (outcome.notCounted() > 0) Boxes().Show(this, NotCountedText(outcome));

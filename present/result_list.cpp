@@ -86,6 +86,7 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     setSortingEnabled(false);  // sorting is ours: ascending only, by the sort key
     // The small type of the toolkit's lists: share texts fit their narrow columns.
     QFont small = font();
+    small.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     small.setPointSizeF(8.0);
     setFont(small);
 
