@@ -33,18 +33,19 @@ class Utf8Histogram {
     void Add(const std::uint8_t* data, std::size_t size);
     /// Counts per code page 1251 byte of every character counted so far. Index 0 and the bytes
     /// that no counted character has stay meaningless: map the totals through the Win table.
-    ByteCounts Totals() const { return bytes_.Totals(); }
+    ByteCounts Totals() const;
     /// Bytes of UTF-8 added since Clear.
-    std::uint64_t Added() const { return bytes_.Added(); }
+    std::uint64_t Added() const { return added_; }
 
   private:
-    ByteHistogram bytes_;
+    ByteHistogram bytes_;  // of Utf8Codes (see core/utf8_pack.h)
+    std::uint64_t added_ = 0;
     std::uint8_t last_ = 0;  // the byte before the next one to come
 };
 
 /// The code page 1251 byte that stands for the character whose UTF-8 bytes end with `byte`,
 /// `before` being the byte in front of it; 0 when `byte` completes no counted character. The
-/// plain form of what Utf8Histogram does 16 bytes at a time.
+/// plain form of what Utf8Histogram counts.
 constexpr std::uint8_t Utf8CountedByte(std::uint8_t before, std::uint8_t byte) {
     if (byte < 0x80) return byte;
     if (byte > 0xBF) return 0;  // a lead byte or an invalid one: never the end of a character

@@ -8,6 +8,7 @@
 #include "core/detection.h"
 #include "core/scanner.h"
 #include "core/utf8_histogram.h"
+#include "core/utf8_pack.h"
 #include "tests/core/memory_file_system.h"
 
 namespace tallix {
@@ -161,6 +162,7 @@ TEST(Utf8HistogramTest, MatchesAPlainDecoderOverRandomSplits) {
             at += n;
         }
         EXPECT_EQ(CountsOf(pieces), expected) << "seed " << seed;
+        EXPECT_EQ(pieces.Added(), text.size());
 
         // Side by side: each piece started after the byte before it.
         SlotCounts sum{};
@@ -175,6 +177,54 @@ TEST(Utf8HistogramTest, MatchesAPlainDecoderOverRandomSplits) {
         }
         EXPECT_EQ(sum, expected) << "seed " << seed;
     }
+}
+
+TEST(Utf8Pack, CodesStandForTheCountedBytes) {
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const auto before = static_cast<std::uint8_t>(a), byte = static_cast<std::uint8_t>(b);
+            ASSERT_EQ(Utf8CodeToCp1251(Utf8Code(before, byte)), Utf8CountedByte(before, byte))
+                << "bytes " << a << ", " << b;
+        }
+    }
+}
+
+TEST(Utf8Pack, BothKernelsWriteEveryCodeInOrder) {
+    // Random bytes weighted toward the leads and second bytes that matter, at every length up
+    // to 200 and at every start within 32 bytes, then long pieces. Each output buffer is exactly
+    // `size` bytes on the heap, so that a store past it shows under the address sanitizer.
+    std::mt19937 rng(99);
+    const std::uint8_t common[] = {'a', ' ', 0, 0xD0, 0xD1, 0x81, 0x91, 0x80, 0x8F, 0x90, 0xBF, 0xC0};
+    auto randomBytes = [&](std::size_t n) {
+        std::vector<std::uint8_t> v(n);
+        for (auto& b : v) {
+            b = rng() % 2 ? common[rng() % std::size(common)] : static_cast<std::uint8_t>(rng());
+        }
+        return v;
+    };
+    auto check = [&](const std::vector<std::uint8_t>& data, std::size_t from, std::size_t size) {
+        const std::uint8_t before = from > 0 ? data[from - 1] : 0x41;
+        std::vector<std::uint8_t> expected;
+        for (std::size_t i = from; i < from + size; ++i) {
+            const std::uint8_t c = Utf8Code(i > from ? data[i - 1] : before, data[i]);
+            if (c != 0) expected.push_back(c);
+        }
+        for (Utf8PackKernel kernel : {Utf8PackKernel::Fastest, Utf8PackKernel::Portable}) {
+            std::vector<std::uint8_t> out(size);
+            const std::size_t n = PackUtf8Codes(data.data() + from, size, before, out.data(), kernel);
+            ASSERT_GE(n, expected.size());
+            ASSERT_LE(n, size);
+            out.resize(n);
+            std::erase(out, std::uint8_t{0});
+            ASSERT_EQ(out, expected) << "size " << size << " from " << from << " kernel "
+                                     << static_cast<int>(kernel);
+        }
+    };
+    const auto data = randomBytes(300);
+    for (std::size_t size = 0; size <= 200; ++size) {
+        for (std::size_t from = 0; from < 32; ++from) check(data, from, size);
+    }
+    for (std::size_t size : {4096u, 8191u, 16384u, 50001u}) check(randomBytes(size + 1), 1, size);
 }
 
 TEST(Utf8HistogramTest, NamedTexts) {
