@@ -19,7 +19,7 @@ public:
     static constexpr int kBarSteps = 10000;
 
     explicit ProgressBarSink(QProgressBar* bar,
-                             std::chrono::milliseconds minInterval = std::chrono::milliseconds(40));
+                             std::chrono::milliseconds minInterval = std::chrono::milliseconds(100));
 
     void SetMax(std::int64_t max) override;
     void SetMin(std::int64_t min) override;
