@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace tallix::test {
 namespace {
@@ -24,9 +25,8 @@ std::string ReadAll(const fs::path& p) {
 class CliJobsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tallix-jobs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = testing::MakeTempFolder("tallix-jobs");
+        ASSERT_FALSE(dir_.empty());
         in_ = dir_ / "in";
         out_ = dir_ / "out";
         fs::create_directories(in_);

@@ -17,6 +17,7 @@
 #include "core/run_driver.h"
 #include "platform/posix_file_system.h"
 #include "report/report_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace tallix::test {
 namespace {
@@ -92,9 +93,8 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool& we
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tallix-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = testing::MakeTempFolder("tallix-cli");
+        ASSERT_FALSE(dir_.empty());
         fs::create_directory(dir_ / "in");
         in_ = dir_ / "in";
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "tests/support/temp_folder.h"
 
 namespace tallix {
 namespace {
@@ -127,9 +128,8 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
 class ParallelRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tallix-parallel-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = testing::MakeTempFolder("tallix-parallel");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         std::error_code ec;
@@ -235,18 +235,11 @@ TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
 TEST_F(ParallelRunTest, UnreadableFileGivesTheSameReason) {
     PutMixedFolder();
     ASSERT_EQ(::chmod((dir_ / "f-win.txt").c_str(), 0), 0);
-    // Root reads any file; the runs are made as an unprivileged user instead.
-    struct Unprivileged {
-        bool active = false;
-        ~Unprivileged() {
-            if (active && ::seteuid(0) != 0) std::abort();
-        }
-    } user;
+    testing::AsUnprivilegedUser user;
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
-        if (::seteuid(65534) != 0) GTEST_SKIP() << "cannot drop privileges";
-        user.active = true;
+        ASSERT_EQ(::chown(dir_.c_str(), user.kNobody, user.kNobody), 0);
     }
+    if (!user.Become()) GTEST_SKIP() << "cannot drop privileges";
     const Snapshot sequential = Run(1, {kChunk, 0});
     EXPECT_NE(std::find(sequential.files.begin(), sequential.files.end(),
                         "f-win.txt|1|Permission denied|win|0"),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "tests/support/temp_folder.h"
 
 namespace tallix {
 namespace {
@@ -41,9 +42,8 @@ Results ResultsOf(const StatsState& st) {
 class RunDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tallix-run-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = testing::MakeTempFolder("tallix-run");
+        ASSERT_FALSE(dir_.empty());
         st_.Load();
     }
     void TearDown() override {
@@ -175,18 +175,11 @@ TEST_F(RunDriverTest, UnreadableFileIsLeftOutWithItsReason) {
     Put("a.txt", "aaaa");
     Put("b.txt", "b");
     ASSERT_EQ(::chmod((dir_ / "a.txt").c_str(), 0), 0);
-    // Root reads any file; the run is made as an unprivileged user instead.
-    struct Unprivileged {
-        bool active = false;
-        ~Unprivileged() {
-            if (active && ::seteuid(0) != 0) std::abort();
-        }
-    } user;
+    testing::AsUnprivilegedUser user;
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
-        if (::seteuid(65534) != 0) GTEST_SKIP() << "cannot drop privileges";
-        user.active = true;
+        ASSERT_EQ(::chown(dir_.c_str(), user.kNobody, user.kNobody), 0);
     }
+    if (!user.Become()) GTEST_SKIP() << "cannot drop privileges";
     const RunOutcome out = RunFolder(dir_);
     ASSERT_TRUE(out.tookPlace());
     ASSERT_EQ(out.files.size(), 2u);

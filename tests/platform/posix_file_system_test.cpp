@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/scanner.h"
+#include "tests/support/temp_folder.h"
 
 namespace tallix {
 namespace {
@@ -24,9 +25,8 @@ namespace fs = std::filesystem;
 class PosixFileSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tallix-posix-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = testing::MakeTempFolder("tallix-posix");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         for (int fd : sockets_) ::close(fd);
@@ -123,9 +123,11 @@ TEST_F(PosixFileSystemTest, RefusesWhatIsNotARegularFileWithTheSystemsText) {
 }
 
 TEST_F(PosixFileSystemTest, PermissionDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = Put("secret.txt", "x");
     ::chmod(path.c_str(), 0);
+    ::chmod(dir_.c_str(), 0755);  // the folder may be entered; only the file is closed
+    testing::AsUnprivilegedUser user;
+    if (!user.Become()) GTEST_SKIP() << "cannot drop privileges";
     auto file = fs_.OpenForRead(path);
     EXPECT_EQ(file.error(), "Permission denied");
 }

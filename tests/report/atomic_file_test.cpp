@@ -12,6 +12,7 @@
 #include <string>
 
 #include "report/report_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace tallix {
 namespace {
@@ -30,9 +31,8 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 class AtomicFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tallix-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = testing::MakeTempFolder("tallix-atomic");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
