@@ -17,6 +17,7 @@
 #include "core/run_driver.h"
 #include "platform/posix_file_system.h"
 #include "report/report_writer.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tallix::test {
@@ -24,10 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::ReadAll;
 
 // The report's bytes as a terminal shows them: UTF-8, LF line ends.
 std::string ReportAsText(const std::string& cp1251) {
