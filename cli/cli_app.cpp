@@ -36,12 +36,6 @@ bool WriteStdout(const std::string& text) {
     return std::fflush(stdout) == 0;
 }
 
-void ChooseCodePage(StatsState& st, CodePageChoice choice) {
-    st.AutoCode = choice == CodePageChoice::Auto;
-    st.WinCode = choice != CodePageChoice::Dos;
-    st.Utf8Code = choice == CodePageChoice::Utf8;
-}
-
 void ChoosePath(StatsState& st, const std::string& path) {
     struct stat info {};
     const bool folder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -85,7 +79,7 @@ int RunCli(int argc, const char* const* argv) {
     const NumberFormat format = UserNumberFormat();
     StatsState st;
     st.Load();
-    ChooseCodePage(st, options.codePage);
+    st.codePage = options.codePage;
     ChoosePath(st, options.path);
 
     PosixFileSystem fs;

@@ -6,35 +6,37 @@
 #include <string_view>
 #include <thread>
 
-#include "core/scanner.h"
 
 namespace tallix::cli {
 
 namespace {
 
-template <typename Page>
-constexpr bool kHasUtf8 = requires {
-    Page::Utf8;
-};
-
 constexpr unsigned kMaxJobs = 1024;
+
+// The --code-page value that asks for detection.
+constexpr std::string_view kDetectName = "auto";
+
+// "auto", then every page's name, joined by `separator`, the last one by `last`.
+std::string PageNames(std::string_view separator, std::string_view last) {
+    std::string names(kDetectName);
+    for (std::size_t i = 0; i < kCodePageCount; ++i) {
+        names += i + 1 < kCodePageCount ? separator : last;
+        names += kCodePages[i].name;
+    }
+    return names;
+}
 
 using Parsed = Result<CliOptions>;
 
 Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
     if (name == "--code-page") {
-        if (value == "auto") {
-            o.codePage = CodePageChoice::Auto;
-        } else if (value == "win") {
-            o.codePage = CodePageChoice::Win;
-        } else if (value == "dos") {
-            o.codePage = CodePageChoice::Dos;
-        } else if (value == "utf8" && Utf8Available()) {
-            o.codePage = CodePageChoice::Utf8;
+        if (value == kDetectName) {
+            o.codePage = CodePageChoice{};
+        } else if (const auto page = CodePageNamed(value)) {
+            o.codePage = CodePageChoice{false, *page};
         } else {
-            return Status::Error(
-                "invalid code page '" + std::string(value) + "' (choose " +
-                (Utf8Available() ? "auto, win, dos or utf8)" : "auto, win or dos)"));
+            return Status::Error("invalid code page '" + std::string(value) + "' (choose " +
+                                 PageNames(", ", " or ") + ")");
         }
     } else if (name == "--report") {
         if (value.empty()) return Status::Error("--report needs a file name");
@@ -67,8 +69,6 @@ bool TakesValue(std::string_view name) {
 }
 
 }  // namespace
-
-bool Utf8Available() { return kHasUtf8<CodePage>; }
 
 Parsed ParseCliOptions(int argc, const char* const* argv) {
     CliOptions o;
@@ -124,7 +124,9 @@ unsigned DefaultJobs() {
 }
 
 std::string HelpText() {
-    const std::string pages = Utf8Available() ? "auto|win|dos|utf8   " : "auto|win|dos        ";
+    // The value column starts at column 34, at least one space after the values.
+    std::string pages = PageNames("|", "|");
+    pages.append(pages.size() < 20 ? 20 - pages.size() : 1, ' ');
     return "Usage: tallix-cli [options] PATH\n"
            "Counts the Russian letters, English letters, signs and digits of a text file, or of\n"
            "every file lying directly in a folder, and prints each character's count and share.\n"

@@ -3,26 +3,23 @@
 #include <optional>
 #include <string>
 
+#include "core/code_page.h"
 #include "core/result.h"
 
 namespace tallix::cli {
 
-enum class CodePageChoice { Auto, Win, Dos, Utf8 };
 enum class OutputFormat { Text, Csv, Json };
 
 /// The command line, parsed.
 struct CliOptions {
     std::string path;  ///< the file or folder to count
-    CodePageChoice codePage = CodePageChoice::Auto;
+    CodePageChoice codePage;  ///< --code-page: detection (auto) or a page
     std::optional<std::string> reportPath;  ///< --report FILE
     OutputFormat format = OutputFormat::Text;
     unsigned jobs = 0;  ///< worker threads; 0 until defaulted
     bool help = false;
     bool version = false;
 };
-
-/// Whether the counting core can read UTF-8 texts, so that --code-page utf8 is offered.
-bool Utf8Available();
 
 /// Parses the arguments after the program name. Options may be given as "--opt VALUE" or
 /// "--opt=VALUE"; "--" ends the options, so that a PATH may begin with a dash. A usage error

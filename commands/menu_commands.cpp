@@ -36,9 +36,10 @@ MenuCommands::MenuCommands(Form1& window, ComDlg& comDlg)
     connect(m.OpenD, &QAction::triggered, this, &MenuCommands::OpenDClick);
     connect(m.Save, &QAction::triggered, this, &MenuCommands::SaveClick);
     connect(m.AutoKod, &QAction::triggered, this, &MenuCommands::AutoKodClick);
-    connect(m.WinKod, &QAction::triggered, this, &MenuCommands::WinKodClick);
-    connect(m.DosKod, &QAction::triggered, this, &MenuCommands::DosKodClick);
-    connect(m.Utf8Kod, &QAction::triggered, this, &MenuCommands::Utf8KodClick);
+    for (const CodePageInfo& info : kCodePages) {
+        connect(PageItem(m, info.page), &QAction::triggered, this,
+                [this, page = info.page] { PageItemClick(page); });
+    }
     connect(m.about, &QAction::triggered, this, &MenuCommands::aboutClick);
     connect(m.Finish, &QAction::triggered, this, &MenuCommands::FinishClick);
     connect(&window, &Form1::PathDropped, this, &MenuCommands::OpenPath);
@@ -95,40 +96,18 @@ void MenuCommands::FolderChosen(const std::string& path) {
 void MenuCommands::SaveClick() { SaveStatistics(window_, comDlg_); }
 
 void MenuCommands::AutoKodClick() {
-    StatsState& st = window_.State();
+    CodePageChoice& choice = window_.State().codePage;
     const Form1Menus& m = window_.Menus();
-    st.AutoCode = !st.AutoCode;
-    // The marks of the manual choices stay as they were: they show the last manual choice.
-    m.AutoKod->setChecked(st.AutoCode);
-    m.WinKod->setEnabled(!st.AutoCode);
-    m.DosKod->setEnabled(!st.AutoCode);
-    m.Utf8Kod->setEnabled(!st.AutoCode);
+    choice.detect = !choice.detect;
+    // The marks of the pages stay as they were: they show the last manual choice.
+    m.AutoKod->setChecked(choice.detect);
+    for (QAction* item : m.pageItems) item->setEnabled(!choice.detect);
 }
 
-void MenuCommands::WinKodClick() {
+void MenuCommands::PageItemClick(CodePage page) {
     const Form1Menus& m = window_.Menus();
-    m.WinKod->setChecked(true);
-    m.DosKod->setChecked(false);
-    m.Utf8Kod->setChecked(false);
-    window_.State().WinCode = true;
-    window_.State().Utf8Code = false;
-}
-
-void MenuCommands::DosKodClick() {
-    const Form1Menus& m = window_.Menus();
-    m.WinKod->setChecked(false);
-    m.DosKod->setChecked(true);
-    m.Utf8Kod->setChecked(false);
-    window_.State().WinCode = false;
-    window_.State().Utf8Code = false;
-}
-
-void MenuCommands::Utf8KodClick() {
-    const Form1Menus& m = window_.Menus();
-    m.WinKod->setChecked(false);
-    m.DosKod->setChecked(false);
-    m.Utf8Kod->setChecked(true);
-    window_.State().Utf8Code = true;
+    for (const CodePageInfo& info : kCodePages) PageItem(m, info.page)->setChecked(info.page == page);
+    window_.State().codePage.page = page;
 }
 
 void MenuCommands::aboutClick() { window_.Boxes().Show(&window_, AboutText()); }

@@ -5,14 +5,17 @@
 #include <functional>
 #include <string>
 
+#include "core/code_page.h"
+
 namespace tallix {
 
 class ComDlg;
 class Form1;
 
 /// The menu commands of the main window, connected to its items: open a file or a folder, the
-/// code-page menu (three exclusive manual choices under detection on or off), save, the about box and exit; also opening a path that was dropped on the
-/// window or given on the command line.
+/// code-page menu (exclusive manual choices of a page under detection on or off), save, the
+/// about box and exit; also opening a path that was dropped on the window or given on the
+/// command line.
 class MenuCommands final : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +25,8 @@ public:
     void OpenDClick();   ///< "Открыть папку"
     void SaveClick();    ///< "Сохранить"
     void AutoKodClick(); ///< "Автоопределение": detection on or off
-    void WinKodClick();  ///< "Win": code page 1251
-    void DosKodClick();  ///< "Dos": code page 866
-    void Utf8KodClick(); ///< "UTF-8": texts decoded as UTF-8
+    /// An item of a code page ("Win", "Dos", "UTF-8"): marks it alone and chooses its page.
+    void PageItemClick(CodePage page);
     void aboutClick();   ///< "О программе"
     void FinishClick();  ///< "Выход": ends the program at once
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "core/char_class.h"
 
@@ -73,15 +72,5 @@ constexpr ByteTable MakeDosTable() {
 inline constexpr ByteTable kWinTable = detail::MakeWinTable();
 /// Code page 866: byte -> flat slot index (0 = not counted).
 inline constexpr ByteTable kDosTable = detail::MakeDosTable();
-
-constexpr const ByteTable& TableFor(bool winCode) { return winCode ? kWinTable : kDosTable; }
-
-/// Class and slot of a byte under the Win (winCode true) or Dos table; nothing for an
-/// uncounted byte.
-constexpr std::optional<SlotRef> Classify(std::uint8_t b, bool winCode) {
-    const int flat = TableFor(winCode)[b];
-    if (flat == 0) return std::nullopt;
-    return FromFlatIndex(flat);
-}
 
 }  // namespace tallix

@@ -324,8 +324,8 @@ void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEn
     for (const FolderEntry& entry : files) {
         if (entry.kind == EntryKind::RegularFile) impl_->files.push_back(&entry);
     }
-    impl_->autoCode = st.AutoCode;
-    impl_->page = ChosenCodePage(st.Utf8Code, st.WinCode);
+    impl_->autoCode = st.codePage.detect;
+    impl_->page = st.codePage.page;
     impl_->expected = impl_->nextFile = impl_->applied = impl_->idle = 0;
     impl_->waiting = Impl::kNobody;
     impl_->pending.clear();

@@ -52,8 +52,8 @@ class SequentialCounter final : public FileCounter {
     FileScanner scanner_;
 };
 
-// After a file was counted the flags name the table it was read with.
-CodePage PageOf(const StatsState& st) { return ChosenCodePage(st.Utf8Code, st.WinCode); }
+// After a file was counted the choice names the page it was read with.
+CodePage PageOf(const StatsState& st) { return st.codePage.page; }
 
 Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter, RunOutcome& out) {
     // Scanned into a copy so that a file that cannot be read leaves every result as it was.

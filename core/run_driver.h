@@ -75,7 +75,7 @@ class FileCounter {
     }
     /// Exactly what CountFile does for `file`, the index-th (0-based) RegularFile entry of
     /// Begin, opened with FileSystem::OpenListed: clears the per-file counts of `st`, fills them
-    /// (storing the detected code page in WinCode while AutoCode is on), calls CompFile; on
+    /// (settling the code page choice on the page read), calls CompFile; on
     /// failure leaves them cleared with FileTotal 0 and returns the error.
     virtual Status Count(StatsState& st, std::size_t index, const FolderEntry& file,
                          ProgressSink* progress, std::int64_t* bytesRead) = 0;

@@ -10,18 +10,6 @@
 
 namespace tallix {
 
-const char* CodePageName(CodePage page) {
-    switch (page) {
-        case CodePage::Win:
-            return "win";
-        case CodePage::Dos:
-            return "dos";
-        case CodePage::Utf8:
-            return "utf8";
-    }
-    return "";
-}
-
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
                         const ByteCounts& sampleCounts) {
     bool highBytes = false;  // without them the sample is ASCII, never UTF-8 here
@@ -137,8 +125,7 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
 }
 
 SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
-    // UTF-8 texts are counted as the code page 1251 bytes of their characters.
-    const ByteTable& table = TableFor(page != CodePage::Dos);
+    const ByteTable& table = TableFor(page);
     SlotCounts counts{};
     // Slot 0 (not counted) is skipped rather than summed: the many bytes that land there would
     // make one long chain of additions to the same place.
@@ -162,18 +149,14 @@ void StoreFileCounts(StatsState& st, const SlotCounts& counts) {
 }
 
 void ApplyScan(StatsState& st, const FileScan& scan) {
-    if (st.AutoCode) {
-        st.Utf8Code = scan.page == CodePage::Utf8;
-        if (!st.Utf8Code) st.WinCode = scan.page == CodePage::Win;
-    }
+    st.codePage.Settle(scan.page);
     StoreFileCounts(st, scan.counts);
     CompFile(st);
 }
 
 Status CountFile(StatsState& st, FileScanner& scanner, Result<std::unique_ptr<ByteSource>> opened,
                  ProgressSink* progress, std::int64_t* bytesRead) {
-    auto scan = opened ? scanner.Scan(**opened, st.AutoCode,
-                                      ChosenCodePage(st.Utf8Code, st.WinCode), progress)
+    auto scan = opened ? scanner.Scan(**opened, st.codePage.detect, st.codePage.page, progress)
                        : Result<FileScan>(opened.status());
     if (!scan) {
         st.ClearFileCounts();

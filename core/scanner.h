@@ -8,6 +8,7 @@
 
 #include "core/aligned_buffer.h"
 #include "core/byte_histogram.h"
+#include "core/code_page.h"
 #include "core/code_tables.h"
 #include "core/file_system.h"
 #include "core/progress.h"
@@ -16,23 +17,12 @@
 
 namespace tallix {
 
-/// How a file was read: with the Win table, the Dos table, or decoded as UTF-8.
-enum class CodePage : std::uint8_t { Win, Dos, Utf8 };
-
-/// "win", "dos" or "utf8", as machine-readable output names them.
-const char* CodePageName(CodePage page);
-
 /// The code page detection settles on from a file's first bytes: UTF-8 when IsUtf8Sample says
 /// so, otherwise Dos or Win as IsDosSample judges.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size);
 /// The same, given the byte counts of the sample's first min(size, 10000) bytes.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
                         const ByteCounts& sampleCounts);
-
-/// The code page the menu flags choose when detection is off.
-constexpr CodePage ChosenCodePage(bool utf8Code, bool winCode) {
-    return utf8Code ? CodePage::Utf8 : winCode ? CodePage::Win : CodePage::Dos;
-}
 
 /// Counts of one file, indexed by flat slot (see FlatIndex); index 0 is unused.
 using SlotCounts = std::array<Count, kFlatSlotCount>;
@@ -77,23 +67,21 @@ class FileScanner {
     std::unique_ptr<Utf8Histogram> utf8_;  // made for the first UTF-8 file
 };
 
-/// Slot counts of byte totals read under `page`: through the Win or Dos table; for Utf8 the
-/// totals are those of a Utf8Histogram and go through the Win table.
+/// Slot counts of byte totals read under `page`, through TableFor(page); for Utf8 the totals are
+/// those of a Utf8Histogram.
 SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 
 /// Copies a scan's counts into the per-file counts of the record (all other per-file slots 0).
 void StoreFileCounts(StatsState& st, const SlotCounts& counts);
 
-/// What CountFile does with a finished scan: stores the detected code page in the flags while
-/// AutoCode is on, the counts in the per-file counts, and calls CompFile.
+/// What CountFile does with a finished scan: settles the code page choice on the scan's page
+/// (see CodePageChoice::Settle), stores the counts in the per-file counts and calls CompFile.
 void ApplyScan(StatsState& st, const FileScan& scan);
 
 /// Scans one file into the per-file counts of `st`: clears them, reads the file and calls
-/// CompFile. While AutoCode is on the code page is detected and stored: Utf8Code tells whether
-/// the file was UTF-8, and for any other file WinCode tells Win or Dos. Without AutoCode the
-/// page is ChosenCodePage(Utf8Code, WinCode). On failure the
-/// per-file counts stay cleared, FileTotal is 0, the flags and the records are unchanged, and
-/// the error comes back.
+/// CompFile. While codePage.detect is on the code page is detected and left in codePage.page;
+/// otherwise codePage.page applies. On failure the per-file counts stay cleared, FileTotal is 0,
+/// the code page choice and the records are unchanged, and the error comes back.
 /// `bytesRead`, when given, receives the file's length on success.
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead = nullptr);

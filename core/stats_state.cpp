@@ -4,9 +4,7 @@ namespace tallix {
 
 void StatsState::Load() {
     FileOpened = false;
-    WinCode = true;
-    AutoCode = true;
-    Utf8Code = false;
+    codePage = CodePageChoice{};
     FolderOpened = false;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/char_class.h"
+#include "core/code_page.h"
 
 namespace tallix {
 
@@ -28,9 +29,7 @@ struct StatsState {
     std::array<float, 44> SignTop{};
     bool FileOpened = false;
     bool FolderOpened = false;
-    bool WinCode = false;   ///< true: the Win table applies; false: the Dos table
-    bool AutoCode = false;  ///< true: the code page is detected anew for every file
-    bool Utf8Code = false;  ///< true: the text is decoded as UTF-8 (WinCode is then not used)
+    CodePageChoice codePage;  ///< detection on or off, and the page applied when it is off
     Count TotalChars = 0;   ///< grand total of the last run's counted characters
     Count FileTotal = 0;    ///< counted characters of the file scanned last
     std::string FilePath;
@@ -50,7 +49,7 @@ struct StatsState {
     std::string& TopFile(CharClass c, int slot);
     const std::string& TopFile(CharClass c, int slot) const;
 
-    /// Sets the flags as the window does when it loads: nothing chosen, Win table, detection on.
+    /// Sets the flags as the window does when it loads: nothing chosen, Win page, detection on.
     void Load();
     /// Clears the per-file counts (Rus 1..33, Eng 1..33, Sign 1..43).
     void ClearFileCounts();

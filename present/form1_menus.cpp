@@ -51,9 +51,11 @@ Form1Menus BuildForm1Menus(QMenuBar* bar) {
     m.Kod->menuAction()->setObjectName(QStringLiteral("Kod"));
     m.AutoKod = AddMark(m.Kod, "AutoKod", "Автоопределение", true, true);
     m.va = AddSeparator(m.Kod, "ва");
-    m.WinKod = AddMark(m.Kod, "WinKod", "Win", true, false);
-    m.DosKod = AddMark(m.Kod, "DosKod", "Dos", false, false);
-    m.Utf8Kod = AddMark(m.Kod, "Utf8Kod", "UTF-8", false, false);
+    for (const CodePageInfo& info : kCodePages) {
+        m.pageItems[static_cast<std::size_t>(info.page)] =
+            AddMark(m.Kod, info.menuItemName, info.menuCaption, info.page == CodePageChoice{}.page,
+                    false);
+    }
 
     m.Help = bar->addMenu(QString::fromUtf8("Помощь"));
     m.Help->setObjectName(QStringLiteral("Help"));

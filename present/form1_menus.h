@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+
+#include "core/code_page.h"
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -18,12 +22,17 @@ struct Form1Menus {
     QMenu* Kod = nullptr;      ///< "Кодировка"
     QAction* AutoKod = nullptr;  ///< "Автоопределение": checked at start
     QAction* va = nullptr;       ///< separator (objectName "ва")
-    QAction* WinKod = nullptr;   ///< "Win": checked, disabled at start
-    QAction* DosKod = nullptr;   ///< "Dos": unchecked, disabled at start
-    QAction* Utf8Kod = nullptr;  ///< "UTF-8": unchecked, disabled at start
+    /// One item per code page, in the order of kCodePages, with its caption and object name;
+    /// the first ("Win") checked, all disabled at start.
+    std::array<QAction*, kCodePageCount> pageItems{};
     QMenu* Help = nullptr;       ///< "Помощь"
     QAction* about = nullptr;    ///< "О программе"
 };
+
+/// The item of a code page in the code-page menu.
+inline QAction* PageItem(const Form1Menus& menus, CodePage page) {
+    return menus.pageItems[static_cast<std::size_t>(page)];
+}
 
 /// Builds the three menus on `bar` in the order "Файл", "Опции", "Помощь", with their
 /// shortcuts and initial states. The items do nothing until the commands connect to them.

@@ -53,11 +53,14 @@ void Same(const Snapshot& a, const Snapshot& b) {
 QString MarksOf(const CommandsFixture& f) {
     const Form1Menus& m = f.form.Menus();
     QStringList checked;
-    for (QAction* a : {m.AutoKod, m.WinKod, m.DosKod, m.Utf8Kod}) {
+    if (m.AutoKod->isChecked()) checked << m.AutoKod->objectName();
+    for (QAction* a : m.pageItems) {
         if (a->isChecked()) checked << a->objectName();
     }
-    const bool on = m.WinKod->isEnabled();
-    if (m.DosKod->isEnabled() != on || m.Utf8Kod->isEnabled() != on) return "mixed enabled states";
+    const bool on = m.pageItems[0]->isEnabled();
+    for (QAction* a : m.pageItems) {
+        if (a->isEnabled() != on) return "mixed enabled states";
+    }
     return checked.join(' ') + (on ? " | on" : " | off");
 }
 
@@ -147,37 +150,37 @@ private slots:
         struct Step {
             const char* click;  // objectName of the item clicked
             const char* marks;
-            bool autoCode, winCode, utf8Code;
+            bool detect;
+            CodePage page;
         };
         // From the start state: detection off and on again, manual choices (a click on the
         // checked item keeps it), and the last manual choice surviving detection on and off.
         const Step steps[] = {
-            {"", "AutoKod WinKod | off", true, true, false},
-            {"AutoKod", "WinKod | on", false, true, false},
-            {"AutoKod", "AutoKod WinKod | off", true, true, false},
-            {"AutoKod", "WinKod | on", false, true, false},
-            {"WinKod", "WinKod | on", false, true, false},
-            {"DosKod", "DosKod | on", false, false, false},
-            {"AutoKod", "AutoKod DosKod | off", true, false, false},
-            {"AutoKod", "DosKod | on", false, false, false},
-            {"Utf8Kod", "Utf8Kod | on", false, false, true},
-            {"Utf8Kod", "Utf8Kod | on", false, false, true},
-            {"WinKod", "WinKod | on", false, true, false},
-            {"Utf8Kod", "Utf8Kod | on", false, true, true},
-            {"DosKod", "DosKod | on", false, false, false},
+            {"", "AutoKod WinKod | off", true, CodePage::Win},
+            {"AutoKod", "WinKod | on", false, CodePage::Win},
+            {"AutoKod", "AutoKod WinKod | off", true, CodePage::Win},
+            {"AutoKod", "WinKod | on", false, CodePage::Win},
+            {"WinKod", "WinKod | on", false, CodePage::Win},
+            {"DosKod", "DosKod | on", false, CodePage::Dos},
+            {"AutoKod", "AutoKod DosKod | off", true, CodePage::Dos},
+            {"AutoKod", "DosKod | on", false, CodePage::Dos},
+            {"Utf8Kod", "Utf8Kod | on", false, CodePage::Utf8},
+            {"Utf8Kod", "Utf8Kod | on", false, CodePage::Utf8},
+            {"WinKod", "WinKod | on", false, CodePage::Win},
+            {"Utf8Kod", "Utf8Kod | on", false, CodePage::Utf8},
+            {"DosKod", "DosKod | on", false, CodePage::Dos},
         };
         CommandsFixture f;
         for (const Step& step : steps) {
             if (*step.click) f.form.findChild<QAction*>(step.click)->trigger();
             const QString where = QString("after %1 → %2").arg(step.click, step.marks);
             QCOMPARE(MarksOf(f), QString(step.marks));
-            QVERIFY2(f.St().AutoCode == step.autoCode, qPrintable(where));
-            QVERIFY2(f.St().WinCode == step.winCode, qPrintable(where));
-            QVERIFY2(f.St().Utf8Code == step.utf8Code, qPrintable(where));
+            QVERIFY2(f.St().codePage.detect == step.detect, qPrintable(where));
+            QVERIFY2(f.St().codePage.page == step.page, qPrintable(where));
         }
     }
 
-    void detectionLeavesWinCodeThatNoMarkShows() {
+    void detectionLeavesDosPageThatNoMarkShows() {
         QTemporaryDir dir;
         QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), testing::WinSampleText()));
         QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), testing::DosSampleText()));
@@ -185,10 +188,10 @@ private slots:
         f.dialogs.answers = {dir.path()};
         f.commands.OpenDClick();
         f.form.Command1Click();
-        QVERIFY(!f.St().WinCode);  // the last file was detected as Dos text
+        QCOMPARE(f.St().codePage.page, CodePage::Dos);  // the last file was detected as Dos text
         f.form.Menus().AutoKod->trigger();
         QCOMPARE(MarksOf(f), QString("WinKod | on"));
-        QVERIFY(!f.St().WinCode);
+        QCOMPARE(f.St().codePage.page, CodePage::Dos);
 
         // The next run reads with the Dos table although "Win" carries the mark.
         f.dialogs.answers = {dir.filePath("a.txt")};
@@ -200,11 +203,11 @@ private slots:
         for (int s = 1; s <= kRusSlots; ++s) {
             QCOMPARE(f.St().RusSum[s], dos->counts[static_cast<std::size_t>(FlatIndex(CharClass::Rus, s))]);
         }
-        f.form.Menus().WinKod->trigger();
-        QVERIFY(f.St().WinCode);
+        PageItem(f.form.Menus(), CodePage::Win)->trigger();
+        QCOMPARE(f.St().codePage.page, CodePage::Win);
     }
 
-    void detectionLeavesUtf8CodeThatNoMarkShows() {
+    void detectionLeavesUtf8PageThatNoMarkShows() {
         QTemporaryDir dir;
         QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), testing::WinSampleText()));
         QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), QString("Ёжик в тумане, 2024.\n").toUtf8()));
@@ -212,10 +215,10 @@ private slots:
         f.dialogs.answers = {dir.path()};
         f.commands.OpenDClick();
         f.form.Command1Click();
-        QVERIFY(f.St().Utf8Code);
+        QCOMPARE(f.St().codePage.page, CodePage::Utf8);
         f.form.Menus().AutoKod->trigger();
         QCOMPARE(MarksOf(f), QString("WinKod | on"));
-        QVERIFY(f.St().Utf8Code);
+        QCOMPARE(f.St().codePage.page, CodePage::Utf8);
         // The cp1251 text is now read as UTF-8: its Russian letters are not characters there.
         f.dialogs.answers = {dir.filePath("a.txt")};
         f.commands.OpenClick();
@@ -224,8 +227,8 @@ private slots:
         for (int s = 1; s <= kRusSlots; ++s) rus += f.St().RusSum[s];
         QCOMPARE(rus, Count{0});
         QVERIFY(f.St().EngSum[1] > 0);
-        f.form.Menus().WinKod->trigger();
-        QVERIFY(!f.St().Utf8Code && f.St().WinCode);
+        PageItem(f.form.Menus(), CodePage::Win)->trigger();
+        QCOMPARE(f.St().codePage.page, CodePage::Win);
     }
 
     void aboutBox() {

@@ -36,7 +36,7 @@ std::optional<SlotRef> Expected(int b, bool win) {
 TEST(CodeTables, EveryByteOfBothTablesMatchesTheRanges) {
     for (bool win : {true, false}) {
         for (int b = 0; b < 256; ++b) {
-            EXPECT_EQ(Classify(static_cast<std::uint8_t>(b), win), Expected(b, win))
+            EXPECT_EQ(Classify(static_cast<std::uint8_t>(b), win ? CodePage::Win : CodePage::Dos), Expected(b, win))
                 << "byte " << b << (win ? " Win" : " Dos");
         }
     }
@@ -62,7 +62,7 @@ TEST(CodeTables, NamedBytes) {
         {13, false, std::nullopt},    {0, true, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Classify(static_cast<std::uint8_t>(c.byte), c.win), c.slot)
+        EXPECT_EQ(Classify(static_cast<std::uint8_t>(c.byte), c.win ? CodePage::Win : CodePage::Dos), c.slot)
             << "byte " << c.byte << (c.win ? " Win" : " Dos");
     }
 }
@@ -98,7 +98,7 @@ TEST(CharClassLabels, EveryLabelInSlotOrder) {
 TEST(CharClassLabels, EveryWinLabelCodeClassifiesBackToItsSlot) {
     for (CharClass c : kAllClasses) {
         for (int s = 1; s <= SlotCount(c); ++s) {
-            EXPECT_EQ(Classify(LabelCode(c, s), true), (SlotRef{c, s}));
+            EXPECT_EQ(Classify(LabelCode(c, s), CodePage::Win), (SlotRef{c, s}));
         }
     }
 }
@@ -111,11 +111,10 @@ TEST(Utf8Text, AppendUtf8EncodesEveryLength) {
 
 TEST(StatsStateTest, LoadAndClearFileCounts) {
     StatsState st;
-    st.Utf8Code = true;
+    st.codePage = {false, CodePage::Utf8};
     st.Load();
-    EXPECT_TRUE(st.WinCode);
-    EXPECT_TRUE(st.AutoCode);
-    EXPECT_FALSE(st.Utf8Code);
+    EXPECT_EQ(st.codePage.page, CodePage::Win);
+    EXPECT_TRUE(st.codePage.detect);
     EXPECT_FALSE(st.FileOpened);
     EXPECT_FALSE(st.FolderOpened);
 

@@ -93,8 +93,7 @@ struct Snapshot {
     std::vector<float> tops;
     std::vector<std::string> topFiles;
     Count totalChars = 0;
-    bool winCode = false;
-    bool utf8Code = false;
+    CodePage page = CodePage::Win;
     std::vector<std::string> files;  // name, outcome, reason, page, length
     std::vector<std::string> cells;  // every cell of the six lists
     std::string fatal;
@@ -111,8 +110,7 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
         }
     }
     s.totalChars = st.TotalChars;
-    s.winCode = st.WinCode;
-    s.utf8Code = st.Utf8Code;
+    s.page = st.codePage.page;
     for (const FileRecord& f : out.files) {
         s.files.push_back(f.name + "|" + std::to_string(static_cast<int>(f.outcome)) + "|" +
                           f.reason + "|" + CodePageName(f.page) + "|" + std::to_string(f.length));

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
 SlotCounts ReferenceCounts(const std::vector<std::uint8_t>& bytes, bool win) {
     SlotCounts c{};
     for (std::uint8_t b : bytes) {
-        if (auto ref = Classify(b, win)) ++c[FlatIndex(ref->cls, ref->slot)];
+        if (auto ref = Classify(b, win ? CodePage::Win : CodePage::Dos)) ++c[FlatIndex(ref->cls, ref->slot)];
     }
     return c;
 }
@@ -173,48 +173,48 @@ TEST_F(CountFileTest, SpecificBytesUnderEachTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        st.AutoCode = false;
-        st.WinCode = c.win;
+        st.codePage.detect = false;
+        st.codePage.page = c.win ? CodePage::Win : CodePage::Dos;
         fs.Put("/f", c.bytes);
         ASSERT_TRUE(Scan("/f").ok());
         EXPECT_EQ(st.Cnt(c.slot.cls, c.slot.slot), c.count);
         EXPECT_EQ(Total(), c.total);
         EXPECT_EQ(st.FileTotal, c.total) << "CompFile ran";
-        EXPECT_EQ(st.WinCode, c.win) << "without AutoCode the menu's table stays";
+        EXPECT_EQ(st.codePage.page, c.win ? CodePage::Win : CodePage::Dos) << "without detection the menu's page stays";
     }
 }
 
-TEST_F(CountFileTest, AutoCodeDetectsOnTheFirstBlockAndAppliesItToTheWholeFile) {
+TEST_F(CountFileTest, DetectionDecidesOnTheFirstBlockAndAppliesItToTheWholeFile) {
     // ASCII only: read as Dos, counts as under Win.
     fs.Put("/ascii", "Hello, World! 123");
     ASSERT_TRUE(Scan("/ascii").ok());
-    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(st.codePage.page, CodePage::Dos);
     EXPECT_EQ(st.Cnt(E, 12), 3);  // l
     EXPECT_EQ(st.FileTotal, 15);
 
     // Win letters after a neutral first block: judged Dos, so byte 192 counts nowhere.
     fs.Put("/late-win", std::string(10000, ' ') + std::string(500, '\xC0'));
     ASSERT_TRUE(Scan("/late-win").ok());
-    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(st.codePage.page, CodePage::Dos);
     EXPECT_EQ(Total(), 0);
 
     fs.Put("/win", std::string("\xCF\xF0\xE8\xE2\xE5\xF2 \xB8"));  // Привет ё
     ASSERT_TRUE(Scan("/win").ok());
-    EXPECT_TRUE(st.WinCode);
+    EXPECT_EQ(st.codePage.page, CodePage::Win);
     EXPECT_EQ(st.Cnt(R, 17), 1);  // П
     EXPECT_EQ(st.Cnt(R, 33), 1);  // ё
 
     fs.opens = 0;
     fs.Put("/dos", std::string("\x8F\xE0\xA8\xA2\xA5\xE2 \xF1"));  // Привет ё
     ASSERT_TRUE(Scan("/dos").ok());
-    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(st.codePage.page, CodePage::Dos);
     EXPECT_EQ(st.Cnt(R, 17), 1);
     EXPECT_EQ(st.Cnt(R, 33), 1);
     EXPECT_EQ(fs.opens, 1) << "a file is opened once, detection included";
 }
 
 TEST_F(CountFileTest, ASecondFileLeavesNothingOfTheFirst) {
-    st.AutoCode = false;
+    st.codePage.detect = false;
     fs.Put("/full", std::string("abc\xC0\xC1!!"));
     fs.Put("/empty", "");
     fs.Put("/other", "z");
@@ -265,7 +265,7 @@ TEST_F(CountFileTest, AFailedFileLeavesClearedCountsAndNoRecord) {
         st.CurFileName = "good.txt";
         fs.Put("/good", "bbbb\xC0");
         ASSERT_TRUE(Scan("/good").ok());
-        ASSERT_TRUE(st.WinCode);
+        ASSERT_EQ(st.codePage.page, CodePage::Win);
         ASSERT_EQ(st.TopFile(E, 2), "good.txt");
         const float engTop = st.Top(E, 2);
 
@@ -281,7 +281,7 @@ TEST_F(CountFileTest, AFailedFileLeavesClearedCountsAndNoRecord) {
         EXPECT_EQ(status.error(), c.error);
         EXPECT_EQ(Total(), 0);
         EXPECT_EQ(st.FileTotal, 0);
-        EXPECT_TRUE(st.WinCode) << "the failed file's table is not stored";
+        EXPECT_EQ(st.codePage.page, CodePage::Win) << "the failed file's table is not stored";
         EXPECT_EQ(st.Top(E, 1), 0.0f) << "no record raised";
         EXPECT_EQ(st.Top(E, 2), engTop);
         EXPECT_EQ(st.TopFile(E, 2), "good.txt");

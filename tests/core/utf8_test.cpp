@@ -367,8 +367,7 @@ TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
     StatsState st;
     st.Load();
     ASSERT_TRUE(CountFile(st, fs, "/utf8.txt", nullptr).ok());
-    EXPECT_TRUE(st.Utf8Code);
-    EXPECT_TRUE(st.WinCode) << "a UTF-8 file leaves WinCode as it was";
+    EXPECT_EQ(st.codePage.page, CodePage::Utf8);
     const auto utf8Counts = st.RusCnt;
     const auto utf8Eng = st.EngCnt;
     const auto utf8Sign = st.SignCnt;
@@ -380,15 +379,13 @@ TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
     EXPECT_GT(st.Cnt(R, 33), 0);
 
     ASSERT_TRUE(CountFile(st, fs, "/dos.txt", nullptr).ok());
-    EXPECT_FALSE(st.Utf8Code);
-    EXPECT_FALSE(st.WinCode);
+    EXPECT_EQ(st.codePage.page, CodePage::Dos);
     EXPECT_EQ(st.RusCnt, utf8Counts);
     EXPECT_EQ(st.EngCnt, utf8Eng);
     EXPECT_EQ(st.SignCnt, utf8Sign);
 
     ASSERT_TRUE(CountFile(st, fs, "/win.txt", nullptr).ok());
-    EXPECT_FALSE(st.Utf8Code);
-    EXPECT_TRUE(st.WinCode);
+    EXPECT_EQ(st.codePage.page, CodePage::Win);
     EXPECT_EQ(st.RusCnt, utf8Counts);
     EXPECT_EQ(st.EngCnt, utf8Eng);
     EXPECT_EQ(st.SignCnt, utf8Sign);
@@ -420,13 +417,12 @@ TEST(Utf8Scan, SequencesAcrossBlockBoundariesAndTheMenuChoice) {
     // Without detection the menu decides: UTF-8 chosen reads a cp1251 file's letters as invalid.
     StatsState st;
     st.Load();
-    st.AutoCode = false;
-    st.Utf8Code = true;
+    st.codePage = {false, CodePage::Utf8};
     fs.Put("/cp1251", std::string("\xCF\xF0\xE8\xE2\xE5\xF2 ok"));
     ASSERT_TRUE(CountFile(st, fs, "/cp1251", nullptr).ok());
     EXPECT_EQ(st.FileTotal, 2);
-    EXPECT_TRUE(st.Utf8Code);
-    st.Utf8Code = false;
+    EXPECT_EQ(st.codePage.page, CodePage::Utf8);
+    st.codePage.page = CodePage::Win;
     ASSERT_TRUE(CountFile(st, fs, "/cp1251", nullptr).ok());
     EXPECT_EQ(st.FileTotal, 8);
 }
@@ -435,9 +431,9 @@ TEST(Utf8Scan, CodePageNames) {
     EXPECT_STREQ(CodePageName(CodePage::Win), "win");
     EXPECT_STREQ(CodePageName(CodePage::Dos), "dos");
     EXPECT_STREQ(CodePageName(CodePage::Utf8), "utf8");
-    EXPECT_EQ(ChosenCodePage(true, false), CodePage::Utf8);
-    EXPECT_EQ(ChosenCodePage(false, true), CodePage::Win);
-    EXPECT_EQ(ChosenCodePage(false, false), CodePage::Dos);
+    for (const CodePageInfo& info : kCodePages) EXPECT_EQ(CodePageNamed(info.name), info.page);
+    EXPECT_EQ(CodePageNamed("auto"), std::nullopt);
+    EXPECT_EQ(CodePageNamed("WIN"), std::nullopt);
 }
 
 }  // namespace

@@ -266,7 +266,7 @@ TEST_F(PosixFileSystemTest, CountsAFileUnderANonUtf8Name) {
     StatsState st;
     st.Load();
     ASSERT_TRUE(CountFile(st, fs_, path, nullptr).ok());
-    EXPECT_TRUE(st.WinCode);
+    EXPECT_EQ(st.codePage.page, CodePage::Win);
     EXPECT_EQ(st.FileTotal, 7);
 }
 
@@ -298,7 +298,7 @@ TEST_F(PosixFileSystemTest, ASparseFileOver2GiBCountsExactly) {
 
     StatsState st;
     st.Load();
-    st.AutoCode = false;
+    st.codePage.detect = false;
     LastProgress progress;
     std::int64_t read = 0;
     ASSERT_TRUE(CountFile(st, fs_, path, &progress, &read).ok());

@@ -256,10 +256,15 @@ private slots:
         QVERIFY(m.Kod->actions()[1]->isSeparator());
         QCOMPARE(m.AutoKod->text(), QString("Автоопределение"));
         QVERIFY(m.AutoKod->isChecked() && m.AutoKod->isEnabled());
-        QVERIFY(m.WinKod->isChecked() && !m.WinKod->isEnabled());
-        QVERIFY(!m.DosKod->isChecked() && !m.DosKod->isEnabled());
-        QCOMPARE(m.Utf8Kod->text(), QString("UTF-8"));
-        QVERIFY(!m.Utf8Kod->isChecked() && !m.Utf8Kod->isEnabled());
+        QAction* win = PageItem(m, CodePage::Win);
+        QAction* dos = PageItem(m, CodePage::Dos);
+        QAction* utf8 = PageItem(m, CodePage::Utf8);
+        QCOMPARE(win->text(), QString("Win"));
+        QCOMPARE(dos->text(), QString("Dos"));
+        QCOMPARE(utf8->text(), QString("UTF-8"));
+        QVERIFY(win->isChecked() && !win->isEnabled());
+        QVERIFY(!dos->isChecked() && !dos->isEnabled());
+        QVERIFY(!utf8->isChecked() && !utf8->isEnabled());
         QCOMPARE(m.about->text(), QString("О программе"));
         QCOMPARE(m.about->objectName(), QString("about"));
     }
@@ -295,10 +300,10 @@ private slots:
         Window w;
         StatsState& st = w.form.State();
         st.FileOpened = st.FolderOpened = true;
-        st.WinCode = st.AutoCode = false;
+        st.codePage = {false, CodePage::Dos};
         w.form.Command1()->setEnabled(true);
         QVERIFY(w.form.Load());
-        QVERIFY(!st.FileOpened && !st.FolderOpened && st.WinCode && st.AutoCode);
+        QVERIFY(!st.FileOpened && !st.FolderOpened && st.codePage.page == CodePage::Win && st.codePage.detect);
         QVERIFY(!w.form.Command1()->isEnabled());
         QVERIFY(w.boxes.shown.empty());
     }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/code_tables.h"
+
+namespace tallix {
+
+/// The code pages a text can be read in.
+enum class CodePage : std::uint8_t { Win, Dos, Utf8 };
+
+/// Everything the program knows of one code page. kCodePages is the one place the byte tables,
+/// the command line and the code-page menu take their pages from.
+struct CodePageInfo {
+    CodePage page;
+    const char* name;          ///< the command line's and the machine outputs' name: "win"
+    const char* menuCaption;   ///< the caption of its item in the code-page menu
+    const char* menuItemName;  ///< the object name of that item
+    /// Byte -> flat slot (0 = not counted). A UTF-8 text is counted as the code page 1251 bytes
+    /// of its characters, so its totals go through the Win table.
+    const ByteTable* table;
+};
+
+/// Every code page, in the order of the enum, the menu and the command line's help.
+inline constexpr std::array<CodePageInfo, 3> kCodePages = {{
+    {CodePage::Win, "win", "Win", "WinKod", &kWinTable},
+    {CodePage::Dos, "dos", "Dos", "DosKod", &kDosTable},
+    {CodePage::Utf8, "utf8", "UTF-8", "Utf8Kod", &kWinTable},
+}};
+inline constexpr std::size_t kCodePageCount = kCodePages.size();
+
+constexpr bool RowsInEnumOrder() {
+    for (std::size_t i = 0; i < kCodePageCount; ++i) {
+        if (static_cast<std::size_t>(kCodePages[i].page) != i) return false;
+    }
+    return true;
+}
+static_assert(RowsInEnumOrder(), "kCodePages lists the pages in the order of the enum");
+
+constexpr const CodePageInfo& InfoOf(CodePage page) {
+    return kCodePages[static_cast<std::size_t>(page)];
+}
+
+/// The byte table a page's bytes (or, for UTF-8, its characters' cp1251 bytes) go through.
+constexpr const ByteTable& TableFor(CodePage page) { return *InfoOf(page).table; }
+
+/// "win", "dos" or "utf8": the page's name on the command line and in machine outputs.
+constexpr const char* CodePageName(CodePage page) { return InfoOf(page).name; }
+
+/// The page of a command-line name (exact, lower case); nothing for an unknown name.
+std::optional<CodePage> CodePageNamed(std::string_view name);
+
+/// Class and slot of a byte under a page's table; nothing for an uncounted byte.
+constexpr std::optional<SlotRef> Classify(std::uint8_t b, CodePage page) {
+    const int flat = TableFor(page)[b];
+    if (flat == 0) return std::nullopt;
+    return FromFlatIndex(flat);
+}
+
+/// The user's code-page choice together with what detection left behind. While `detect` is on,
+/// every file is read with the page detected for it, and that page is stored in `page`; once
+/// detection is turned off, `page` applies, which is the last manual choice or, when a file was
+/// detected after it, the page of the last file detected. No menu mark follows detection.
+struct CodePageChoice {
+    bool detect = true;
+    CodePage page = CodePage::Win;
+
+    /// A file was read with `applied`: while detection is on it becomes the page left behind.
+    void Settle(CodePage applied) {
+        if (detect) page = applied;
+    }
+};
+
+}  // namespace tallix
