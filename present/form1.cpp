@@ -22,6 +22,7 @@
 
 #include "core/program_info.h"
 #include "present/client_area.h"
+#include "present/layout_fonts.h"
 #include "present/menu_bar_style.h"
 #include "present/message_boxes.h"
 #include "present/progress_bar_sink.h"
@@ -76,13 +77,6 @@ QRect PxRect(const TwipRect& r) {
     return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
 }
 
-// Fonts by name; fontconfig substitutes the nearest installed family when one is missing.
-QFont NamedFont(const char* family, double points) {
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    return f;
-}
-
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -124,8 +118,7 @@ Form1::Form1(Services services) : services_(std::move(services)) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // The system this layout was drawn for knew the "CYR" name as the Cyrillic face of the font.
-    QFont::insertSubstitution(QStringLiteral("Times New Roman CYR"), QStringLiteral("Times New Roman"));
+    RegisterLayoutFontSubstitutes();
     auto* barStyle = new MenuBarStyle;
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
@@ -151,7 +144,7 @@ void Form1::BuildControls() {
     const QRect tsRect = PxRect(kTabStrip);
     ts_ = new QTabBar(client_);
     ts_->setObjectName(QStringLiteral("TS"));
-    ts_->setFont(NamedFont("Times New Roman CYR", 9.75));
+    ts_->setFont(LayoutFont("Times New Roman CYR", 9.75));
     ts_->setDrawBase(false);
     ts_->setExpanding(false);
     ts_->addTab(QString::fromUtf8("Общая статистика"));
@@ -167,7 +160,7 @@ void Form1::BuildControls() {
                          tsRect.height() - tabHeight + 1);
     ts_->raise();
 
-    const QFont labelFont = NamedFont("Times New Roman", 14.25);
+    const QFont labelFont = LayoutFont("Times New Roman", 14.25);
     for (int page = 0; page < 2; ++page) {
         auto* frame = new QFrame(client_);
         frame->setObjectName(QStringLiteral("Frame%1").arg(page));
@@ -192,7 +185,7 @@ void Form1::BuildControls() {
     sb1_ = new QStatusBar(client_);
     sb1_->setObjectName(QStringLiteral("SB1"));
     sb1_->setSizeGripEnabled(false);
-    sb1_->setFont(NamedFont("Comic Sans MS", 11.25));
+    sb1_->setFont(LayoutFont("Comic Sans MS", 11.25));
     sb1_->setGeometry(PxRect(kStatusBar));
     clock_ = new QLabel(sb1_);
     clock_->setObjectName(QStringLiteral("ClockPanel"));
@@ -215,7 +208,7 @@ void Form1::BuildControls() {
 
     command1_ = new QPushButton(QString::fromUtf8("Рассчёт"), client_);
     command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setFont(NamedFont("Times New Roman", 14.25));
+    command1_->setFont(LayoutFont("Times New Roman", 14.25));
     command1_->setGeometry(PxRect(kCommand1));
     command1_->setDefault(true);
     command1_->setEnabled(false);

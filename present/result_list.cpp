@@ -53,7 +53,8 @@ const char* ObjectNameOf(ListId id) {
 }  // namespace
 
 QString CellDisplayText(ListId id, int column, const std::string& cell) {
-    if (column == 0 && cell == "\x7f") return QString(QChar(0x2421));  // SYMBOL FOR DELETE
+    // Plain letters: the picture symbols for control codes are missing from the common faces.
+    if (column == 0 && cell == "\x7f") return QStringLiteral("DEL");
     if (column == 2 && !IsGeneralList(id)) {
         // File names are raw bytes; decodeName keeps what is valid UTF-8 and marks the rest.
         return QFile::decodeName(QByteArray::fromStdString(cell));
@@ -86,7 +87,7 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     setSortingEnabled(false);  // sorting is ours: ascending only, by the sort key
     // The small type of the toolkit's lists: share texts fit their narrow columns.
     QFont small = font();
-    small.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    small.setFamily(QStringLiteral("Arial"));
     small.setPointSizeF(8.0);
     setFont(small);
 

@@ -20,8 +20,8 @@ private:
     ResultRow row_;
 };
 
-/// The text a cell shows for a cell of the core's rows: labels that are control characters
-/// (U+007F) as their visible pictures (␡), file names that are not valid UTF-8 decoded
+/// The text a cell shows for a cell of the core's rows: the label of code 127, a control
+/// character, as "DEL", file names that are not valid UTF-8 decoded
 /// leniently. Only the display changes; sorting and the report use the cell itself.
 QString CellDisplayText(ListId id, int column, const std::string& cell);
 

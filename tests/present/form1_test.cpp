@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QImage>
@@ -211,7 +214,13 @@ private slots:
             auto* label = w.form.findChild<QLabel*>(name);
             QVERIFY(label);
             QCOMPARE(label->font().family(), QString("Times New Roman"));
+            QCOMPARE(label->fontInfo().family(), QString("Liberation Serif"));
         }
+        // The faces actually drawn with: the metric-compatible ones, never the desktop default.
+        QCOMPARE(b->fontInfo().family(), QString("Liberation Serif"));
+        QCOMPARE(w.form.TS()->fontInfo().family(), QString("Liberation Serif"));
+        QCOMPARE(w.form.ClockPanel()->fontInfo().family(), QString("Liberation Sans"));
+        QCOMPARE(w.form.List(ListId::LV)->fontInfo().family(), QString("Liberation Sans"));
         QCOMPARE(w.form.findChild<QLabel*>("Label2")->text(), QString("Английские буквы"));
         QCOMPARE(w.form.findChild<QLabel*>("Label6")->text(), QString("Знаки и цифры"));
         QCOMPARE(w.form.ProgressBar1()->value(), 0);
@@ -498,8 +507,14 @@ private slots:
                 if (item->Row().slot.slot == 43) last = item;
             }
             QVERIFY(last);
-            QCOMPARE(last->text(0), QString(QChar(0x2421)));
+            QCOMPARE(last->text(0), QString("DEL"));
             QCOMPARE(static_cast<ResultItem*>(last)->Row().cells[0], std::string("\x7f"));
+            // Every installed face can draw the label, so no empty box shows up whichever
+            // face the list ends up with.
+            for (const QString& family : QFontDatabase::families()) {
+                const QFontMetrics metrics{QFont(family)};
+                for (const QChar c : last->text(0)) QVERIFY2(metrics.inFont(c), qPrintable(family));
+            }
         }
         // Sorting still treats it as code 127: after "~" (126), the last of the signs.
         QCOMPARE(static_cast<ResultItem*>(w.form.List(ListId::LV2)->topLevelItem(42))->Row().slot.slot, 43);
@@ -510,7 +525,7 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QByteArray>("cell");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("label DEL") << 2 << 0 << QByteArray("\x7f") << QString(QChar(0x2421));
+        QTest::newRow("label DEL") << 2 << 0 << QByteArray("\x7f") << QString("DEL");
         QTest::newRow("label Ё") << 0 << 0 << QByteArray("Ё") << QString("Ё");
         QTest::newRow("share with comma") << 0 << 2 << QByteArray("12,5") << QString("12,5");
         QTest::newRow("utf-8 file name") << 3 << 2 << QByteArray("отчёт.txt") << QString("отчёт.txt");
