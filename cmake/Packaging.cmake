@@ -2,7 +2,7 @@
 # metainfo, manual pages), and the Debian package built from them by CPack.
 #
 # Included at the end of the top-level CMakeLists.txt, once every target exists. Build the
-# package with `cpack` in the build folder (see packaging/README-section.md).
+# package with `cpack` in the build folder (README, "A Debian package").
 
 include(GNUInstallDirs)
 
@@ -10,21 +10,41 @@ set(TALLIX_APP_ID org.example.Tallix)
 set(TALLIX_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(TALLIX_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-# The manual pages carry the project's version.
+# The manual pages carry the project's version; they are installed compressed, as are the
+# changelog's, the way Debian keeps its documentation. gzip -n leaves the name and time out, so
+# the same sources give the same bytes.
+find_program(TALLIX_GZIP gzip REQUIRED)
+set(TALLIX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tallix)
+set(compressed_docs)
+function(tallix_gzip source target)
+  add_custom_command(OUTPUT ${target}
+    COMMAND ${TALLIX_GZIP} -9 -n -c ${source} > ${target}
+    DEPENDS ${source}
+    VERBATIM)
+endfunction()
 foreach(page tallix tallix-cli)
-  configure_file(${TALLIX_PACKAGING_DIR}/man/${page}.1.in
-                 ${PROJECT_BINARY_DIR}/packaging/man/${page}.1 @ONLY)
+  set(page_file ${PROJECT_BINARY_DIR}/packaging/man/${page}.1)
+  configure_file(${TALLIX_PACKAGING_DIR}/man/${page}.1.in ${page_file} @ONLY)
+  tallix_gzip(${page_file} ${page_file}.gz)
+  list(APPEND compressed_docs ${page_file}.gz)
 endforeach()
+set(changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+tallix_gzip(${TALLIX_PACKAGING_DIR}/debian/changelog ${changelog_gz})
+list(APPEND compressed_docs ${changelog_gz})
+add_custom_target(tallix_compressed_docs ALL DEPENDS ${compressed_docs})
+
+install(FILES ${TALLIX_PACKAGING_DIR}/debian/copyright ${changelog_gz}
+        DESTINATION ${TALLIX_DOC_DIR})
 
 if(TARGET tallix-cli)
   install(TARGETS tallix-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/man/tallix-cli.1
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/man/tallix-cli.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 if(TARGET tallix)
   install(TARGETS tallix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/man/tallix.1
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/man/tallix.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${TALLIX_PACKAGING_DIR}/${TALLIX_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -47,14 +67,17 @@ set(CPACK_PACKAGE_VENDOR "Tallix developers")
 set(CPACK_PACKAGE_CONTACT "Tallix developers <tallix@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "count how often each character occurs in Russian and English texts")
+# Lines of at most 80 characters: the package's control file keeps them as they are.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tallix counts how often each character occurs in plain-text files written in Russian and
-English, in code page 1251, code page 866 or UTF-8: one file, or every file of a folder. For
-each of 33 Russian letters, 26 English letters and 43 signs and digits it shows the count and
-the share of all counted characters and, over a folder, the highest share reached in one file.
-The statistics can be saved as a plain-text report.
+    "Tallix counts how often each character occurs in plain-text files written
+in Russian and English, in code page 1251, code page 866 or UTF-8: one file,
+or every file of a folder. For each of 33 Russian letters, 26 English letters
+and 43 signs and digits it shows the count and the share of all counted
+characters and, over a folder, the highest share reached in one file. The
+statistics can be saved as a plain-text report.
 
-This package holds the desktop program tallix and the command-line program tallix-cli.")
+This package holds the desktop program tallix and the command-line program
+tallix-cli.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tallix developers <tallix@example.org>")
@@ -68,6 +91,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_SOURCE_GENERATOR TXZ)
-set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\.git/" "^${PROJECT_SOURCE_DIR}/build[^/]*/")
+# CPack reads these patterns once more as CMake strings, so no backslash may stand in them.
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/[.]git/" "^${PROJECT_SOURCE_DIR}/build[^/]*/")
 
 include(CPack)

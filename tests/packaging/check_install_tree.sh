@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there: the programs, the
-# launcher and what it points at, the icons at their sizes, the metainfo and the manual pages,
-# and nothing else.
+# launcher and what it points at, the icons at their sizes, the metainfo, the compressed manual
+# pages, the copyright file and the changelog, and nothing else.
 # Usage: check_install_tree.sh CMAKE BUILD_DIR VERSION HAS_GUI(0|1) HAS_CLI(0|1)
 set -euo pipefail
 cmake=$1 build=$2 version=$3 has_gui=$4 has_cli=$5
@@ -15,12 +15,12 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 app_id=org.example.Tallix
 sizes=(16 22 24 32 48 64 128 256)
-expected=()
+expected=(share/doc/tallix/copyright share/doc/tallix/changelog.gz)
 if [ "$has_cli" = 1 ]; then
-  expected+=(bin/tallix-cli share/man/man1/tallix-cli.1)
+  expected+=(bin/tallix-cli share/man/man1/tallix-cli.1.gz)
 fi
 if [ "$has_gui" = 1 ]; then
-  expected+=(bin/tallix share/man/man1/tallix.1
+  expected+=(bin/tallix share/man/man1/tallix.1.gz
              share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml
              share/icons/hicolor/scalable/apps/tallix.svg)
   for n in "${sizes[@]}"; do expected+=("share/icons/hicolor/${n}x${n}/apps/tallix.png"); done
@@ -77,10 +77,13 @@ if [ -x "$prefix/bin/tallix-cli" ]; then
   case $out in *"$version"*) ;; *) fail "tallix-cli --version does not name $version: $out" ;; esac
 fi
 for page in tallix tallix-cli; do
-  f=$prefix/share/man/man1/$page.1
+  f=$prefix/share/man/man1/$page.1.gz
   [ -f "$f" ] || continue
-  grep -q "^\.TH .*\"Tallix $version\"" "$f" || fail "$page.1 does not carry version $version"
+  grep -q "^\.TH .*\"Tallix $version\"" <(gzip -dc "$f") || fail "$page.1 does not carry version $version"
 done
+changelog=$prefix/share/doc/tallix/changelog.gz
+top=$(gzip -dc "$changelog" | sed -n 1p)
+case $top in "tallix ($version) "*) ;; *) fail "the changelog's latest entry is not $version: $top" ;; esac
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install tree: ${#expected[@]} files as expected"
