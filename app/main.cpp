@@ -10,8 +10,11 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    auto lock = tallix::SingleInstanceLock::Acquire(tallix::SingleInstanceLock::DefaultPath("tallix"));
-    // A lock file that cannot be opened must not keep the program from starting.
+    // A lock that cannot be had (no private folder, a file that cannot be opened) must not keep
+    // the program from starting.
+    const auto lockPath = tallix::SingleInstanceLock::DefaultPath("tallix");
+    auto lock = lockPath ? tallix::SingleInstanceLock::Acquire(*lockPath)
+                         : tallix::Result<tallix::SingleInstanceLock>(lockPath.status());
     const bool anotherCopy = lock.ok() && !lock->held();
 
     tallix::QtMessageBoxes boxes;

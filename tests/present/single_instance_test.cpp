@@ -4,6 +4,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,17 +69,88 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("target")));
     }
 
-    void defaultPath() {
-        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-        const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", "/run/user/1000");
-        QCOMPARE(SingleInstanceLock::DefaultPath("tallix"), std::string("/run/user/1000/tallix.lock"));
-        const std::string tmp = "/tmp/tallix-" + std::to_string(::getuid()) + ".lock";
+    void aFileOfAnotherUserOrAPipeIsNoLock() {
+        QTemporaryDir dir;
+        const std::string fifo = dir.filePath("fifo.lock").toStdString();
+        QVERIFY(::mkfifo(fifo.c_str(), 0666) == 0);
+        QVERIFY(!SingleInstanceLock::Acquire(fifo).ok());  // refused, not waited on
+        if (::geteuid() != 0) QSKIP("giving a file to another user needs root");
+        const std::string foreign = dir.filePath("foreign.lock").toStdString();
+        QVERIFY(SingleInstanceLock::Acquire(foreign)->held());
+        QVERIFY(::chown(foreign.c_str(), 65533, 65533) == 0);
+        auto lock = SingleInstanceLock::Acquire(foreign);
+        QVERIFY(!lock.ok());
+        QCOMPARE(QString::fromStdString(lock.error()),
+                 QString("the lock file is not a regular file of this user"));
+    }
+
+    // The lock's folder: the first place only this user can write, whatever is planted in the
+    // shared temporary folder.
+    void defaultPathIsAFolderOnlyTheUserCanWrite() {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        const std::string shared = root + "/tmp", runtime = root + "/run", cache = root + "/cache";
+        const std::string mine = shared + "/tallix-" + std::to_string(::geteuid());
+        QVERIFY(::mkdir(shared.c_str(), 01777) == 0 && ::chmod(shared.c_str(), 01777) == 0);
+        QVERIFY(::mkdir(runtime.c_str(), 0700) == 0);
+        const EnvironmentGuard env;
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache));
+
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+        QCOMPARE(PathOrError(shared), runtime + "/tallix.lock");
+        QVERIFY(::chmod(runtime.c_str(), 0777) == 0);  // a runtime folder open to all is passed over
+        QCOMPARE(PathOrError(shared), mine + "/tallix.lock");
+        struct stat st {};
+        QVERIFY(::lstat(mine.c_str(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t{0700});
         qputenv("XDG_RUNTIME_DIR", "relative/dir");
-        QCOMPARE(SingleInstanceLock::DefaultPath("tallix"), tmp);
+        QCOMPARE(PathOrError(shared), mine + "/tallix.lock");
         qunsetenv("XDG_RUNTIME_DIR");
-        QCOMPARE(SingleInstanceLock::DefaultPath("tallix"), tmp);
-        if (had) qputenv("XDG_RUNTIME_DIR", saved);
+        QCOMPARE(PathOrError(shared), mine + "/tallix.lock");
+
+        // What another user may have left under our name in the shared folder.
+        QVERIFY(::rmdir(mine.c_str()) == 0);
+        QVERIFY(::symlink(runtime.c_str(), mine.c_str()) == 0);
+        QCOMPARE(PathOrError(shared), cache + "/tallix.lock");
+        QVERIFY(::unlink(mine.c_str()) == 0);
+        QVERIFY(::mkdir(mine.c_str(), 0700) == 0 && ::chmod(mine.c_str(), 0777) == 0);
+        QCOMPARE(PathOrError(shared), cache + "/tallix.lock");
+        if (::geteuid() == 0) {
+            QVERIFY(::chmod(mine.c_str(), 0700) == 0 && ::chown(mine.c_str(), 65533, 65533) == 0);
+            QCOMPARE(PathOrError(shared), cache + "/tallix.lock");
+        }
+        // With the cache folder open to all as well there is no place for the lock.
+        QVERIFY(::chmod(cache.c_str(), 0777) == 0);
+        QCOMPARE(PathOrError(shared),
+                 std::string("error: no folder that only this user can write for the lock"));
+    }
+
+private:
+    // Restores the variables that DefaultPath reads.
+    struct EnvironmentGuard {
+        const char* names[3] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
+        QByteArray values[3];
+        bool set[3];
+        EnvironmentGuard() {
+            for (int i = 0; i < 3; ++i) {
+                set[i] = qEnvironmentVariableIsSet(names[i]);
+                values[i] = qgetenv(names[i]);
+            }
+        }
+        ~EnvironmentGuard() {
+            for (int i = 0; i < 3; ++i) {
+                if (set[i]) {
+                    qputenv(names[i], values[i]);
+                } else {
+                    qunsetenv(names[i]);
+                }
+            }
+        }
+    };
+
+    static std::string PathOrError(const std::string& shared) {
+        auto path = SingleInstanceLock::DefaultPath("tallix", shared);
+        return path ? *path : "error: " + path.error();
     }
 };
 
