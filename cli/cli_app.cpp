@@ -113,8 +113,9 @@ int RunCli(int argc, const char* const* argv) {
         status = kExitFailure;
     }
     if (options.reportPath) {
-        if (Status saved = SaveReport(*options.reportPath, report); !saved) {
-            Complain(*options.reportPath, saved.error());
+        std::string about;
+        if (Status saved = SaveReport(*options.reportPath, report, &about); !saved) {
+            Complain(about, saved.error());
             status = kExitFailure;
         }
     }

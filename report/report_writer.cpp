@@ -103,8 +103,8 @@ std::string BuildReport(const ReportInput& input) {
     return out;
 }
 
-Status SaveReport(const std::string& path, const ReportInput& input) {
-    return ReplaceFileAtomically(path, BuildReport(input));
+Status SaveReport(const std::string& path, const ReportInput& input, std::string* errorPath) {
+    return ReplaceFileAtomically(path, BuildReport(input), errorPath);
 }
 
 }  // namespace tallix

@@ -33,8 +33,9 @@ std::vector<std::string> ReportLines(const ReportInput& input);
 /// The report's bytes: cp1251, CR LF after every line (the last included).
 std::string BuildReport(const ReportInput& input);
 
-/// Replaces the file atomically (temp file in the same folder, write, fsync, rename; the old
-/// file stays whole on any failure, permissions of an existing file kept); error = system text.
-Status SaveReport(const std::string& path, const ReportInput& input);
+/// Writes the report's bytes with ReplaceFileAtomically (report/atomic_file.h), which tells what
+/// becomes of links and unwritable folders; error = system text, `errorPath` the path it is about.
+Status SaveReport(const std::string& path, const ReportInput& input,
+                  std::string* errorPath = nullptr);
 
 }  // namespace tallix

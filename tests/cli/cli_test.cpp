@@ -243,7 +243,7 @@ TEST_F(CliTest, ExitCodesAndMessages) {
         {{"--report", noFolder, in + "/a.txt"},
          2,
          true,
-         "tallix-cli: " + noFolder + ": No such file or directory\n"},
+         "tallix-cli: " + (dir_ / "no").string() + ": No such file or directory\n"},
         {{"--report", in, in + "/a.txt"}, 2, true, "tallix-cli: " + in + ": Is a directory\n"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -114,30 +115,38 @@ TEST_F(AtomicFileTest, FailuresLeaveOldFileAndNoLeftovers) {
     EXPECT_EQ(EntriesIn(dir_), 3u);
 }
 
-TEST_F(AtomicFileTest, PermissionDeniedKeepsOldFile) {
+// Root is not bound by permission bits: these checks run as an unprivileged user instead.
+TEST_F(AtomicFileTest, UnwritableFolderRewritesTheFileInPlaceAndNamesTheFolderOtherwise) {
     const fs::path p = dir_ / "r.log";
     WriteFile(p, "old");
-    // Root is not bound by permission bits: the checks run as an unprivileged user instead.
-    struct Unprivileged {
-        bool active = false;
-        ~Unprivileged() {
-            if (active && ::seteuid(0) != 0) std::abort();
-        }
-    } user;
+    ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
+    testing::AsUnprivilegedUser user;
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::seteuid(65534), 0);
-        user.active = true;
+        ASSERT_EQ(::chown(dir_.c_str(), user.kNobody, user.kNobody), 0);
+        ASSERT_EQ(::chown(p.c_str(), user.kNobody, user.kNobody), 0);
     }
+    ASSERT_TRUE(user.Become());
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-    const Status inFolder = ReplaceFileAtomically(p.string(), "new");
+    // The file may be written, its folder not: the report is written over the old bytes.
+    std::string about;
+    EXPECT_TRUE(ReplaceFileAtomically(p.string(), "new, and longer", &about)) << about;
+    EXPECT_EQ(ReadAll(p), "new, and longer");
+    EXPECT_TRUE(ReplaceFileAtomically(p.string(), "new", &about));
+    EXPECT_EQ(ReadAll(p), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // A new file needs the folder: the error is about the folder.
+    const Status created = ReplaceFileAtomically((dir_ / "new.log").string(), "x", &about);
+    EXPECT_EQ(created.error(), "Permission denied");
+    EXPECT_EQ(about, dir_.string());
+    // A file that may not be written is refused, and the error is about the file.
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
-    const Status readOnlyFile = ReplaceFileAtomically(p.string(), "new");
-    EXPECT_EQ(inFolder.error(), "Permission denied");
+    const Status readOnlyFile = ReplaceFileAtomically(p.string(), "other", &about);
     EXPECT_EQ(readOnlyFile.error(), "Permission denied");
-    EXPECT_EQ(ReadAll(p), "old");
+    EXPECT_EQ(about, p.string());
+    EXPECT_EQ(ReadAll(p), "new");
     EXPECT_EQ(EntriesIn(dir_), 1u);
 }
 
@@ -162,6 +171,130 @@ TEST_F(AtomicFileTest, FullDiskKeepsOldFile) {
     // With room again the same call succeeds.
     EXPECT_TRUE(ReplaceFileAtomically(p.string(), "new report"));
     EXPECT_EQ(ReadAll(p), "new report");
+}
+
+TEST_F(AtomicFileTest, FullDiskLeavesAFileRewrittenInPlaceAsItWas) {
+    if (::geteuid() != 0 || !MountTmpfs("size=64k")) GTEST_SKIP() << "needs root to mount a tmpfs";
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const fs::path folder = mountPoint_ / "closed";
+    fs::create_directory(folder);
+    const fs::path p = folder / "r.log";
+    WriteFile(p, "old report");
+    ASSERT_EQ(::chown(folder.c_str(), testing::AsUnprivilegedUser::kNobody, 0), 0);
+    ASSERT_EQ(::chown(p.c_str(), testing::AsUnprivilegedUser::kNobody, 0), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    testing::AsUnprivilegedUser user;
+    ASSERT_TRUE(user.Become());
+    EXPECT_EQ(ReplaceFileAtomically(p.string(), std::string(1 << 20, 'r')).error(),
+              "No space left on device");
+    EXPECT_EQ(ReadAll(p), "old report");
+    EXPECT_TRUE(ReplaceFileAtomically(p.string(), "new report"));
+    EXPECT_EQ(ReadAll(p), "new report");
+}
+
+// Saves as the unprivileged user in a child process: "ok", or the error and the path it is about.
+std::string SaveAsUnprivilegedChild(const fs::path& p, const std::string& bytes) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        testing::AsUnprivilegedUser user;
+        std::string text = "cannot drop root";
+        if (user.Become()) {
+            std::string about;
+            const Status s = ReplaceFileAtomically(p.string(), bytes, &about);
+            text = s ? "ok" : s.error() + " @ " + about;
+        }
+        (void)!::write(out[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return text;
+}
+
+// In a sticky folder that everyone may write, a link only redirects the save when it is the
+// user's own or the folder owner's: anyone else's may have been planted there.
+TEST_F(AtomicFileTest, LinksPlantedByOthersInStickyFoldersAreNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    constexpr uid_t kUser = testing::AsUnprivilegedUser::kNobody, kOther = kUser - 1;
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const fs::path shared = dir_ / "shared", home = dir_ / "home";
+    fs::create_directory(shared);
+    fs::create_directory(home);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(home.c_str(), kUser, kUser), 0);
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        bool dangling;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link", kOther, false, false},
+        {"another user's dangling link", kOther, true, false},
+        {"the user's own link", kUser, false, true},
+        {"the user's own dangling link", kUser, true, true},
+        {"the folder owner's link", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = home / "mine.log", link = shared / "stats.log";
+        fs::remove(target);
+        fs::remove(link);
+        if (!c.dangling) {
+            WriteFile(target, "precious");
+            ASSERT_EQ(::chown(target.c_str(), kUser, kUser), 0);
+        }
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        const std::string result = SaveAsUnprivilegedChild(link, "report");
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.followed) {
+            EXPECT_EQ(result, "ok");
+            EXPECT_EQ(ReadAll(target), "report");
+        } else {
+            EXPECT_EQ(result, std::string(kForeignLinkText) + " @ " + link.string());
+            EXPECT_EQ(fs::exists(target), !c.dangling);
+            if (!c.dangling) {
+                EXPECT_EQ(ReadAll(target), "precious");
+            }
+        }
+        EXPECT_EQ(EntriesIn(home), c.followed || !c.dangling ? 1u : 0u);
+    }
+    // A planted link higher up the path is refused the same way.
+    const fs::path planted = shared / "reports";
+    fs::create_directory_symlink(home, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), kOther, kOther), 0);
+    EXPECT_EQ(SaveAsUnprivilegedChild(planted / "mine.log", "x"),
+              std::string(kForeignLinkText) + " @ " + planted.string());
+}
+
+TEST_F(AtomicFileTest, DanglingLinkMakesTheFileWhereItPoints) {
+    fs::create_directory(dir_ / "out");
+    fs::create_symlink("out/new.log", dir_ / "link.log");
+    ASSERT_TRUE(ReplaceFileAtomically((dir_ / "link.log").string(), "new"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.log"));
+    EXPECT_EQ(ReadAll(dir_ / "out" / "new.log"), "new");
+    // A link whose folder is missing fails on that folder, and the error names the target.
+    fs::create_symlink("nowhere/x.log", dir_ / "lost.log");
+    std::string about;
+    EXPECT_EQ(ReplaceFileAtomically((dir_ / "lost.log").string(), "x", &about).error(),
+              "No such file or directory");
+    EXPECT_EQ(about, (dir_ / "nowhere").string());
+    // A loop of links ends.
+    fs::create_symlink("b", dir_ / "a");
+    fs::create_symlink("a", dir_ / "b");
+    EXPECT_EQ(ReplaceFileAtomically((dir_ / "a").string(), "x").error(),
+              "Too many levels of symbolic links");
 }
 
 TEST_F(AtomicFileTest, SaveReportWritesBuiltBytes) {
