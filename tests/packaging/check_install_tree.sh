@@ -15,7 +15,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 app_id=org.example.Tallix
 sizes=(16 22 24 32 48 64 128 256)
-expected=(share/doc/tallix/copyright share/doc/tallix/changelog.gz)
+expected=(share/doc/tallix/copyright share/doc/tallix/changelog.gz
+          share/tallix/norms/ru.json share/tallix/norms/en.json)
 if [ "$has_cli" = 1 ]; then
   expected+=(bin/tallix-cli share/man/man1/tallix-cli.1.gz)
 fi
