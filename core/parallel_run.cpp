@@ -98,13 +98,14 @@ struct ParallelFileCounter::Impl {
 
     void Work() {
         FileScanner scanner;
+        scanner.SetStop(stopFlag);
         ByteHistogram bytes;
         Utf8Histogram chars;
         AlignedBuffer buffer;
         std::vector<std::pair<std::size_t, Result<FileScan>>> finished;
         std::unique_lock lock(m);
         for (;;) {
-            if (stop) return;
+            if (stop || StopRequested(stopFlag)) return;
             if (!pending.empty()) {
                 std::shared_ptr<ChunkedFile> file = pending.front();
                 const std::int64_t chunk = file->claimed++;
@@ -201,6 +202,7 @@ struct ParallelFileCounter::Impl {
             bytes.Clear();
         }
         for (std::int64_t at = begin; at < end;) {
+            if (StopRequested(stopFlag)) return Status::Error(kStoppedText);
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
             auto got = ReadFullyAt(*file.source, buffer.data(), want, at);
@@ -253,18 +255,23 @@ struct ParallelFileCounter::Impl {
 
     Slot& SlotOf(std::size_t index) { return slots[index % slots.size()]; }
 
-    // Waits for file `index`, following a chunked file's bytes on `progress` meanwhile.
+    // Waits for file `index`, following a chunked file's bytes on `progress` meanwhile; gives up
+    // with kStoppedText once the stop flag is set.
     Result<FileScan> Take(std::size_t index, ProgressSink* progress) {
         std::unique_lock lock(m);
         Slot& slot = SlotOf(index);
         std::int64_t shownMax = -1;
         waiting = index;
         while (!slot.result) {
-            if (!progress) {
+            if (StopRequested(stopFlag)) {
+                waiting = kNobody;
+                return Result<FileScan>::Error(kStoppedText);
+            }
+            if (!progress && !stopFlag) {
                 done.wait(lock);
                 continue;
             }
-            if (slot.chunked) {
+            if (progress && slot.chunked) {
                 const std::int64_t length = slot.chunked->length;
                 const std::int64_t doneBytes =
                     slot.chunked->bytesDone.load(std::memory_order_relaxed);
@@ -285,7 +292,15 @@ struct ParallelFileCounter::Impl {
         applied = index + 1;
         WakeWorkersIfRoom();
         lock.unlock();
-        if (progress && shownMax >= 0) progress->SetValue(shownMax);
+        if (progress) {
+            // Every file ends with its range and its end, as CountFile leaves them.
+            if (result && shownMax != result->length) {
+                progress->SetMax(result->length);
+                progress->SetMin(0);
+                shownMax = result->length;
+            }
+            if (shownMax >= 0) progress->SetValue(shownMax);
+        }
         return result;
     }
 
@@ -298,6 +313,7 @@ struct ParallelFileCounter::Impl {
     bool autoCode = true;
     CodePage page = CodePage::Win;
     std::size_t expected = 0;  // the index Count should be called with next
+    const StopFlag* stopFlag = nullptr;
 
     std::mutex m;
     std::condition_variable work;  // workers wait here for something to do
@@ -317,9 +333,11 @@ ParallelFileCounter::ParallelFileCounter(FileSystem& fs, unsigned jobs, Parallel
 
 ParallelFileCounter::~ParallelFileCounter() { impl_->Stop(); }
 
-void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEntry>& files) {
+void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEntry>& files,
+                                const StopFlag* stop) {
     impl_->Stop();
     impl_->stop = false;
+    impl_->stopFlag = stop;
     impl_->files.clear();
     for (const FolderEntry& entry : files) {
         if (entry.kind == EntryKind::RegularFile) impl_->files.push_back(&entry);
@@ -337,6 +355,7 @@ Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const Folde
     if (impl_->threads.empty() || index != impl_->expected || index >= impl_->files.size() ||
         impl_->files[index] != &file) {
         FileScanner scanner;
+        scanner.SetStop(impl_->stopFlag);
         return CountFile(st, scanner, impl_->fs.OpenListed(file), progress, bytesRead);
     }
     ++impl_->expected;

@@ -37,12 +37,15 @@ class ParallelFileCounter final : public FileCounter {
     ParallelFileCounter& operator=(const ParallelFileCounter&) = delete;
 
     /// Starts the workers on the RegularFile entries of `files`; the code page choice is taken
-    /// from `st` now.
-    void Begin(const StatsState& st, const std::vector<FolderEntry>& files) override;
+    /// from `st` now. Once `stop` is set the workers take no more files, and the file Count waits
+    /// for ends with kStoppedText within a block's work.
+    void Begin(const StatsState& st, const std::vector<FolderEntry>& files,
+               const StopFlag* stop) override;
     /// Waits for the index-th file of Begin and applies its counts as CountFile would. Indexes
     /// must come in order 0, 1, 2, ... with the entries of Begin; any other call (or a run
     /// without workers) reads the file right here. While a chunked file is being counted,
-    /// `progress` follows its bytes.
+    /// `progress` follows its bytes; every counted file ends with its range and its end on
+    /// `progress`, as CountFile leaves them.
     Status Count(StatsState& st, std::size_t index, const FolderEntry& file, ProgressSink* progress,
                  std::int64_t* bytesRead) override;
 

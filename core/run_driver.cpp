@@ -42,6 +42,9 @@ namespace {
 class SequentialCounter final : public FileCounter {
   public:
     explicit SequentialCounter(FileSystem& fs) : fs_(fs) {}
+    void Begin(const StatsState&, const std::vector<FolderEntry>&, const StopFlag* stop) override {
+        scanner_.SetStop(stop);
+    }
     Status Count(StatsState& st, std::size_t, const FolderEntry& file, ProgressSink* progress,
                  std::int64_t* bytesRead) override {
         return CountFile(st, scanner_, fs_.OpenListed(file), progress, bytesRead);
@@ -55,17 +58,25 @@ class SequentialCounter final : public FileCounter {
 // After a file was counted the choice names the page it was read with.
 CodePage PageOf(const StatsState& st) { return st.codePage.page; }
 
-Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter, RunOutcome& out) {
+Status Stopped(RunOutcome& out) {
+    out.stopped = true;
+    return Status::Error(kStoppedText);
+}
+
+Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter,
+                     const StopFlag* stop, RunOutcome& out) {
     // Scanned into a copy so that a file that cannot be read leaves every result as it was.
     StatsState work = st;
     work.CurFileName = BaseName(st.FilePath);
     // A chosen path, not a listed one: it carries no folder, so it is checked before it is opened.
     const std::vector<FolderEntry> files{
         {work.CurFileName, st.FilePath, EntryKind::RegularFile, {}, {}}};
-    counter.Begin(work, files);
+    counter.Begin(work, files, stop);
+    if (StopRequested(stop)) return Stopped(out);
     if (observer) observer->FileStarting(st.FilePath, 0, 1);
     std::int64_t length = 0;
     Status s = counter.Count(work, 0, files[0], observer ? observer->Progress() : nullptr, &length);
+    if (StopRequested(stop)) return Stopped(out);
     if (!s) {
         st.ClearFileCounts();
         out.files.push_back({work.CurFileName, st.FilePath, FileOutcome::Failed, s.error(), {}, 0});
@@ -78,13 +89,15 @@ Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter
     return Status::Ok();
 }
 
-Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter,
-                 RunOutcome& out) {
-    auto listing = fs.ListFolder(st.FolderPath);
+Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, FileCounter& counter,
+                 const StopFlag* stop, RunOutcome& out) {
+    auto listing = fs.ListFolder(record.FolderPath);
     if (!listing) return listing.status();
+    // Counted into a copy so that a stopped run leaves every result as it was.
+    StatsState st = record;
     ClearRunTotalsAndRecords(st);
     std::vector<FolderEntry>& entries = *listing;
-    counter.Begin(st, entries);
+    counter.Begin(st, entries, stop);
     const std::size_t count = entries.size();
     out.files.reserve(count);
     std::size_t counterIndex = 0;
@@ -100,11 +113,13 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCoun
                  0});
             continue;
         }
+        if (StopRequested(stop)) return Stopped(out);
         st.CurFileName = entry.name;
         if (observer) observer->FileStarting(entry.path, i, count);
         std::int64_t length = 0;
         Status s = counter.Count(st, counterIndex++, entry,
                                  observer ? observer->Progress() : nullptr, &length);
+        if (StopRequested(stop)) return Stopped(out);
         // The counter is done with the entry: its strings move into the record.
         if (!s) {
             out.files.push_back({std::move(entry.name),
@@ -123,6 +138,7 @@ Status RunFolder(StatsState& st, FileSystem& fs, RunObserver* observer, FileCoun
                              PageOf(st),
                              length});
     }
+    record = std::move(st);
     return Status::Ok();
 }
 
@@ -140,13 +156,14 @@ RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
     RunOutcome out;
     if (!st.FileOpened && !st.FolderOpened) return out;
     if (observer) observer->RunStarted();
+    const StopFlag* stop = observer ? observer->Stop() : nullptr;
     if (st.FileOpened) {
         out.kind = RunKind::SingleFile;
-        out.fatal = RunSingleFile(st, observer, counter, out);
+        out.fatal = RunSingleFile(st, observer, counter, stop, out);
         out.fatalPath = st.FilePath;
     } else {
         out.kind = RunKind::Folder;
-        out.fatal = RunFolder(st, fs, observer, counter, out);
+        out.fatal = RunFolder(st, fs, observer, counter, stop, out);
         out.fatalPath = st.FolderPath;
     }
     if (!out.fatal) return out;

@@ -12,6 +12,7 @@
 #include "core/result_lists.h"
 #include "core/scanner.h"
 #include "core/stats_state.h"
+#include "core/stop_flag.h"
 
 namespace tallix {
 
@@ -40,6 +41,8 @@ class RunObserver {
     }
     /// Where the scanner reports the progress through the current file.
     virtual ProgressSink* Progress() { return nullptr; }
+    /// The flag that stops the run early (see StopFlag); asked once, before the run starts.
+    virtual const StopFlag* Stop() { return nullptr; }
 };
 
 enum class RunKind : std::uint8_t { NothingChosen, SingleFile, Folder };
@@ -50,6 +53,9 @@ struct RunOutcome {
     /// Set when the run could not take place (the folder cannot be listed, the chosen file cannot
     /// be read). The run totals, records and TotalChars are then as they were before.
     Status fatal;
+    /// The run ended early because its stop flag was set: `fatal` then says kStoppedText, and the
+    /// run totals, records, flags and TotalChars are as they were before the run.
+    bool stopped = false;
     std::string fatalPath;          ///< the path the fatal error is about
     std::vector<FileRecord> files;  ///< every file met, counted or not
     ResultLists lists;              ///< the rebuilt lists (when the run took place)
@@ -69,9 +75,11 @@ class FileCounter {
     virtual ~FileCounter() = default;
     /// Called once, before the first Count, with the entries of the run; the RegularFile ones are
     /// the files to count, in order. `files` stays where it is until the run ends, but the driver
-    /// may move the names and paths out of the entries that have been counted.
-    virtual void Begin(const StatsState& st, const std::vector<FolderEntry>& files) {
-        (void)st, (void)files;
+    /// may move the names and paths out of the entries that have been counted. Once `stop` (may
+    /// be null) is set, a Count under way may end early with the error kStoppedText.
+    virtual void Begin(const StatsState& st, const std::vector<FolderEntry>& files,
+                       const StopFlag* stop) {
+        (void)st, (void)files, (void)stop;
     }
     /// Exactly what CountFile does for `file`, the index-th (0-based) RegularFile entry of
     /// Begin, opened with FileSystem::OpenListed: clears the per-file counts of `st`, fills them
@@ -85,7 +93,8 @@ class FileCounter {
 /// NothingChosen). Otherwise a single-file run over FilePath (the records it raises carry the
 /// file's own name) or a folder run over FolderPath (run totals, record shares and record files
 /// cleared first; files in name order; a file that cannot be read is left out and recorded with
-/// its reason), then vivod and the caption.
+/// its reason), then vivod and the caption. With a stop flag from the observer, the run looks at
+/// it before and after every file and ends early once it is set (RunOutcome::stopped).
 RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
                      RunObserver* observer = nullptr);
 /// The same run with the files counted by `counter` instead of CountFile one after another.

@@ -69,6 +69,7 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
         return i + 1 < blocks ? blockSize : length % blockSize;
     };
 
+    if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
     std::uint8_t* const buffer = buffer_.data();
     const auto firstLength = static_cast<std::size_t>(blockLength(0));
     auto got = ReadFully(file, buffer, firstLength);
@@ -101,6 +102,7 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
         const auto want = static_cast<std::size_t>(blockLength(i));
         if (progress) progress->SetValue(position);
         if (i > 0) {
+            if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
             got = ReadFully(file, buffer, want);
             if (!got) return got.status();
             if (*got != want) return Result<FileScan>::Error(kShrank);

@@ -14,6 +14,7 @@
 #include "core/progress.h"
 #include "core/result.h"
 #include "core/stats_state.h"
+#include "core/stop_flag.h"
 
 namespace tallix {
 
@@ -58,10 +59,15 @@ class FileScanner {
     FileScanner(const FileScanner&) = delete;
     FileScanner& operator=(const FileScanner&) = delete;
 
-    /// ScanFile on a file that is open already and has not been read from.
+    /// ScanFile on a file that is open already and has not been read from. Once the stop flag
+    /// (see SetStop) is set, the scan ends before its next block with the error kStoppedText.
     Result<FileScan> Scan(ByteSource& file, bool autoCode, CodePage page, ProgressSink* progress);
 
+    /// The flag that ends the scans of this scanner early; none (the default) means never.
+    void SetStop(const StopFlag* stop) { stop_ = stop; }
+
   private:
+    const StopFlag* stop_ = nullptr;
     AlignedBuffer buffer_;
     ByteHistogram bytes_;
     std::unique_ptr<Utf8Histogram> utf8_;  // made for the first UTF-8 file

@@ -275,5 +275,37 @@ TEST_F(ParallelRunTest, ObserverHearsEveryFileAndTheEndOfALongOne) {
     EXPECT_TRUE(progress.max == 0 || progress.value == progress.max) << progress.value;
 }
 
+// What the progress showed when each file began, and at the end of the run.
+class ProgressAtFileStarts : public RunObserver, public ProgressSink {
+  public:
+    ProgressSink* Progress() override { return this; }
+    void FileStarting(const std::string&, std::size_t, std::size_t) override {
+        seen.emplace_back(max, value);
+    }
+    void SetMax(std::int64_t m) override { max = m; }
+    void SetMin(std::int64_t) override {}
+    void SetValue(std::int64_t v) override { value = v; }
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    std::int64_t max = -1, value = -1;
+};
+
+TEST_F(ParallelRunTest, EveryFileEndsAtItsLengthOnTheProgress) {
+    const std::vector<std::size_t> lengths{3, 0, 25000, 7, 300000};
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        Put("f" + std::to_string(i), std::string(lengths[i], 'e'));
+    StatsState st;
+    st.Load();
+    st.FolderOpened = true;
+    st.FolderPath = dir_.string();
+    ProgressAtFileStarts progress;
+    ASSERT_TRUE(ParallelRunDriver(st, files_, {}, 4, &progress, {kChunk, 0}).tookPlace());
+    progress.seen.emplace_back(progress.max, progress.value);
+    ASSERT_EQ(progress.seen.size(), lengths.size() + 1);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const auto n = static_cast<std::int64_t>(lengths[i]);
+        EXPECT_EQ(progress.seen[i + 1], std::make_pair(n, n)) << "after file " << i;
+    }
+}
+
 }  // namespace
 }  // namespace tallix
