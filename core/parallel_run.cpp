@@ -350,6 +350,8 @@ void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEn
     impl_->Start();
 }
 
+void ParallelFileCounter::End() { impl_->Stop(); }
+
 Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const FolderEntry& file,
                                   ProgressSink* progress, std::int64_t* bytesRead) {
     if (impl_->threads.empty() || index != impl_->expected || index >= impl_->files.size() ||

@@ -41,6 +41,8 @@ class ParallelFileCounter final : public FileCounter {
     /// for ends with kStoppedText within a block's work.
     void Begin(const StatsState& st, const std::vector<FolderEntry>& files,
                const StopFlag* stop) override;
+    /// Stops the workers and waits for them; quick once the stop flag is set.
+    void End() override;
     /// Waits for the index-th file of Begin and applies its counts as CountFile would. Indexes
     /// must come in order 0, 1, 2, ... with the entries of Begin; any other call (or a run
     /// without workers) reads the file right here. While a chunked file is being counted,

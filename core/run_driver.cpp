@@ -58,6 +58,22 @@ class SequentialCounter final : public FileCounter {
 // After a file was counted the choice names the page it was read with.
 CodePage PageOf(const StatsState& st) { return st.codePage.page; }
 
+// Ends the counter's use of the entries when a run leaves the scope that holds them.
+class EntriesInUse {
+  public:
+    EntriesInUse(FileCounter& counter, const StatsState& st,
+                 const std::vector<FolderEntry>& files, const StopFlag* stop)
+        : counter_(counter) {
+        counter_.Begin(st, files, stop);
+    }
+    ~EntriesInUse() { counter_.End(); }
+    EntriesInUse(const EntriesInUse&) = delete;
+    EntriesInUse& operator=(const EntriesInUse&) = delete;
+
+  private:
+    FileCounter& counter_;
+};
+
 Status Stopped(RunOutcome& out) {
     out.stopped = true;
     return Status::Error(kStoppedText);
@@ -71,7 +87,7 @@ Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter
     // A chosen path, not a listed one: it carries no folder, so it is checked before it is opened.
     const std::vector<FolderEntry> files{
         {work.CurFileName, st.FilePath, EntryKind::RegularFile, {}, {}}};
-    counter.Begin(work, files, stop);
+    const EntriesInUse inUse(counter, work, files, stop);
     if (StopRequested(stop)) return Stopped(out);
     if (observer) observer->FileStarting(st.FilePath, 0, 1);
     std::int64_t length = 0;
@@ -97,7 +113,7 @@ Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, File
     StatsState st = record;
     ClearRunTotalsAndRecords(st);
     std::vector<FolderEntry>& entries = *listing;
-    counter.Begin(st, entries, stop);
+    const EntriesInUse inUse(counter, st, entries, stop);
     const std::size_t count = entries.size();
     out.files.reserve(count);
     std::size_t counterIndex = 0;

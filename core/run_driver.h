@@ -81,6 +81,9 @@ class FileCounter {
                        const StopFlag* stop) {
         (void)st, (void)files, (void)stop;
     }
+    /// Called once when the run is done with the entries of Begin, however it ends (early too):
+    /// from then on the counter must not touch them.
+    virtual void End() {}
     /// Exactly what CountFile does for `file`, the index-th (0-based) RegularFile entry of
     /// Begin, opened with FileSystem::OpenListed: clears the per-file counts of `st`, fills them
     /// (settling the code page choice on the page read), calls CompFile; on

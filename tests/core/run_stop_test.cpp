@@ -140,8 +140,7 @@ TEST_P(RunStopTest, EndsAtOnceAndChangesNothing) {
         }
     }
     EXPECT_EQ(st.TotalChars, before.TotalChars);
-    EXPECT_EQ(st.WinCode, before.WinCode);
-    EXPECT_EQ(st.Utf8Code, before.Utf8Code);
+    EXPECT_EQ(st.codePage.page, before.codePage.page);
     EXPECT_EQ(st.CurFileName, before.CurFileName);
 }
 
