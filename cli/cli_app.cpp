@@ -19,6 +19,7 @@
 #include "core/run_driver.h"
 #include "platform/posix_file_system.h"
 #include "report/report_writer.h"
+#include "results/quoting.h"
 
 namespace tallix::cli {
 
@@ -26,8 +27,9 @@ namespace {
 
 constexpr const char* kProgram = "tallix-cli";
 
-void Complain(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), reason.c_str());
+// One line on standard error; `subject` is shown as it is, so a name comes through QuoteName.
+void Complain(const std::string& subject, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
 }
 
 // Writes all of `text` to standard output; false (with errno set) when it could not be written.
@@ -87,11 +89,11 @@ int RunCli(int argc, const char* const* argv) {
     const RunOutcome out = ParallelRunDriver(st, fs, format, options.jobs, &progress);
     progress.Finish();
     if (!out.tookPlace()) {
-        Complain(out.fatalPath, out.fatal.error());
+        Complain(QuoteName(out.fatalPath), out.fatal.error());
         return kExitFailure;
     }
     for (const FileRecord& f : out.files) {
-        if (f.outcome != FileOutcome::Counted) Complain(f.path, f.reason);
+        if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path), f.reason);
     }
 
     const ReportInput report = ReportOf(out, st.TotalChars);
@@ -115,7 +117,7 @@ int RunCli(int argc, const char* const* argv) {
     if (options.reportPath) {
         std::string about;
         if (Status saved = SaveReport(*options.reportPath, report, &about); !saved) {
-            Complain(about, saved.error());
+            Complain(QuoteName(about), saved.error());
             status = kExitFailure;
         }
     }

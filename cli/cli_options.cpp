@@ -6,6 +6,8 @@
 #include <string_view>
 #include <thread>
 
+#include "results/quoting.h"
+
 
 namespace tallix::cli {
 
@@ -35,7 +37,7 @@ Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
         } else if (const auto page = CodePageNamed(value)) {
             o.codePage = CodePageChoice{false, *page};
         } else {
-            return Status::Error("invalid code page '" + std::string(value) + "' (choose " +
+            return Status::Error("invalid code page " + QuoteValue(value) + " (choose " +
                                  PageNames(", ", " or ") + ")");
         }
     } else if (name == "--report") {
@@ -49,14 +51,14 @@ Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
         } else if (value == "json") {
             o.format = OutputFormat::Json;
         } else {
-            return Status::Error("invalid format '" + std::string(value) +
-                                 "' (choose text, csv or json)");
+            return Status::Error("invalid format " + QuoteValue(value) +
+                                 " (choose text, csv or json)");
         }
     } else {  // --jobs
         unsigned n = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > kMaxJobs) {
-            return Status::Error("invalid number of jobs '" + std::string(value) + "' (1 to " +
+            return Status::Error("invalid number of jobs " + QuoteValue(value) + " (1 to " +
                                  std::to_string(kMaxJobs) + ")");
         }
         o.jobs = n;
@@ -92,7 +94,7 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
             const auto eq = arg.find('=');
             const std::string_view name = arg.substr(0, eq);
             if (!arg.starts_with("--") || !TakesValue(name)) {
-                return Parsed::Error("unknown option '" + std::string(arg) + "'");
+                return Parsed::Error("unknown option " + QuoteValue(arg));
             }
             std::string_view value;
             if (eq != std::string_view::npos) {
@@ -100,7 +102,7 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                return Parsed::Error("option '" + std::string(name) + "' needs a value");
+                return Parsed::Error("option " + QuoteValue(name) + " needs a value");
             }
             if (Status s = SetValue(o, name, value); !s) return Parsed::Error(s.error());
         }

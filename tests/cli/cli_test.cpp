@@ -257,6 +257,28 @@ TEST_F(CliTest, ExitCodesAndMessages) {
     EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
+// A name or a value with terminal escapes or a line end shows as escapes: it can neither steer
+// the terminal nor forge a line of its own.
+TEST_F(CliTest, NamesAndValuesInMessagesAreQuoted) {
+    const std::string evil = "p\x1b[2J\ntallix-cli: everything fine";
+    Put("a.txt", "abc");
+    ASSERT_EQ(::mkfifo((in_ / evil).c_str(), 0644), 0);
+    const ProcessResult r = Cli({in_.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "tallix-cli: '" + in_.string() +
+                  "/p'$'\\033''[2J'$'\\n''tallix-cli: everything fine': not a regular file (a "
+                  "named pipe)\n");
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    const ProcessResult option = Cli({"--format", "\x1b[31mred", in_.string()});
+    EXPECT_EQ(option.err.substr(0, option.err.find('\n')),
+              "tallix-cli: invalid format $'\\033''[31mred' (choose text, csv or json)");
+    const ProcessResult report =
+        Cli({"--report", (dir_ / "no\rpe" / "r.log").string(), (in_ / "a.txt").string()});
+    EXPECT_EQ(report.err.substr(0, report.err.find('\n')),
+              "tallix-cli: '" + dir_.string() + "/no'$'\\r''pe': No such file or directory");
+}
+
 TEST_F(CliTest, HelpVersionAndDashedPath) {
     const ProcessResult help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);

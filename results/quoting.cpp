@@ -1,0 +1,118 @@
+#include "results/quoting.h"
+
+#include <cstdint>
+
+namespace tallix {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i] and its code point; length 0 when there is none.
+struct Decoded {
+    std::size_t length;
+    char32_t codePoint;
+};
+
+Decoded DecodeAt(std::string_view s, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(s[i + k]); };
+    const auto cont = [&](std::size_t k) { return i + k < s.size() && (at(k) & 0xC0) == 0x80; };
+    const std::uint8_t b = at(0);
+    if (b < 0x80) return {1, b};
+    if (b >= 0xC2 && b <= 0xDF && cont(1)) return {2, char32_t((b & 0x1Fu) << 6 | (at(1) & 0x3Fu))};
+    if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) {
+        const char32_t cp = (b & 0x0Fu) << 12 | (at(1) & 0x3Fu) << 6 | (at(2) & 0x3Fu);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+        return {3, cp};
+    }
+    if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+        const char32_t cp =
+            (b & 0x07u) << 18 | (at(1) & 0x3Fu) << 12 | (at(2) & 0x3Fu) << 6 | (at(3) & 0x3Fu);
+        if (cp < 0x10000 || cp > 0x10FFFF) return {0, 0};
+        return {4, cp};
+    }
+    return {0, 0};
+}
+
+// Characters that show nothing or steer the display: controls, and the marks that change the
+// direction or the joining of text (a name could otherwise look like another one).
+bool Invisible(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xAD || cp == 0x061C ||
+           cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
+
+bool Plain(char32_t cp) {
+    if (cp >= 0x80) return true;  // printable non-ASCII: letters of any script
+    if ((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) {
+        return true;
+    }
+    return std::string_view("%+,-./:=@_").find(static_cast<char>(cp)) != std::string_view::npos;
+}
+
+void AppendEscape(std::string& out, std::uint8_t b) {
+    switch (b) {
+        case '\n':
+            out += "\\n";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        default:
+            out += '\\';
+            out += static_cast<char>('0' + (b >> 6));
+            out += static_cast<char>('0' + ((b >> 3) & 7));
+            out += static_cast<char>('0' + (b & 7));
+    }
+}
+
+std::string Quote(std::string_view s, bool always) {
+    bool plain = !s.empty();
+    for (std::size_t i = 0; i < s.size() && plain;) {
+        const Decoded d = DecodeAt(s, i);
+        plain = d.length != 0 && !Invisible(d.codePoint) && Plain(d.codePoint);
+        i += d.length;
+    }
+    if (plain && !always) return std::string(s);
+
+    // Runs of shown characters go in '...', runs of escapes in $'...', a quote stands as \'.
+    enum class Open { None, Quote, Escapes } open = Open::None;
+    std::string out;
+    const auto enter = [&](Open want) {
+        if (open == want) return;
+        if (open != Open::None) out += '\'';
+        if (want == Open::Escapes) out += '$';
+        if (want != Open::None) out += '\'';
+        open = want;
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const Decoded d = DecodeAt(s, i);
+        if (d.length == 0 || Invisible(d.codePoint)) {
+            enter(Open::Escapes);
+            for (std::size_t k = 0; k < std::max<std::size_t>(d.length, 1); ++k) {
+                AppendEscape(out, static_cast<std::uint8_t>(s[i + k]));
+            }
+            i += std::max<std::size_t>(d.length, 1);
+        } else if (d.codePoint == '\'') {
+            enter(Open::None);
+            out += "\\'";
+            ++i;
+        } else {
+            enter(Open::Quote);
+            out.append(s.substr(i, d.length));
+            i += d.length;
+        }
+    }
+    if (out.empty()) return "''";
+    enter(Open::None);
+    return out;
+}
+
+}  // namespace
+
+std::string QuoteName(std::string_view bytes) { return Quote(bytes, false); }
+
+std::string QuoteValue(std::string_view bytes) { return Quote(bytes, true); }
+
+}  // namespace tallix
