@@ -1,11 +1,15 @@
 #include "platform/posix_file_system.h"
 
+#include "platform/glob_filter.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -124,22 +128,26 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
     return SourceOf(fd);
 }
 
-Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& path) {
+namespace {
+
+enum class Sub : std::uint8_t { No, Folder, FolderLink };
+
+// The entries of an open folder (the descriptor stays open), sorted by the bytes of the name;
+// each name is `prefix` followed by the entry's name, each path the folder's path joined with it.
+// Subfolders are left out unless `subs` is given, which then gets, entry by entry, whether it is
+// a subfolder or a link to one. Regular files carry `opener`.
+Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
+                                             const std::string& prefix,
+                                             const std::shared_ptr<const ListedFolder>& opener,
+                                             std::vector<Sub>* subs) {
     using R = Result<std::vector<FolderEntry>>;
-    const int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return R::Error(SystemErrorText(errno));
-    // The stream closes its descriptor, the entries keep a second one.
-    const int kept = ::fcntl(dfd, F_DUPFD_CLOEXEC, 0);
-    if (kept < 0) {
-        const int err = errno;
-        ::close(dfd);
-        return R::Error(SystemErrorText(err));
-    }
-    const auto folder = std::make_shared<const PosixListedFolder>(kept);
-    DIR* dir = ::fdopendir(dfd);
+    // The stream closes its own descriptor.
+    const int own = ::fcntl(dfd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return R::Error(SystemErrorText(errno));
+    DIR* dir = ::fdopendir(own);
     if (!dir) {
         const int err = errno;
-        ::close(dfd);
+        ::close(own);
         return R::Error(SystemErrorText(err));
     }
     // The names go into one block first and only their places are sorted, so that the entries
@@ -149,6 +157,7 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
         std::size_t at, size;  // the name in `names`
         EntryKind kind;
         std::size_t reason;  // index in `reasons` for a Skipped or Failed entry
+        Sub sub;
     };
     std::string names;
     std::vector<Listed> listed;
@@ -166,19 +175,28 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
         }
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        if (d->d_type == DT_DIR) continue;
-        Listed item{0, names.size(), std::strlen(name), EntryKind::RegularFile, 0};
+        Listed item{0, names.size(), std::strlen(name), EntryKind::RegularFile, 0, Sub::No};
+        if (d->d_type == DT_DIR) {
+            if (!subs) continue;
+            item.sub = Sub::Folder;
+        }
         for (std::size_t i = 0; i < 8; ++i) {
             item.key = item.key << 8 | (i < item.size ? static_cast<unsigned char>(name[i]) : 0u);
         }
-        if (d->d_type != DT_REG) {  // no stat for a regular file: the common case in a large folder
+        // No stat for a regular file or a folder: the common cases in a large folder.
+        if (d->d_type != DT_REG && d->d_type != DT_DIR) {
             struct stat st {};
             if (::fstatat(dfd, name, &st, 0) != 0) {
                 item.kind = EntryKind::Failed;
                 item.reason = reasons.size();
                 reasons.push_back(SystemErrorText(errno));
             } else if (S_ISDIR(st.st_mode)) {
-                continue;
+                if (!subs) continue;
+                struct stat self {};
+                const bool link = d->d_type == DT_LNK ||
+                                  (::fstatat(dfd, name, &self, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                   S_ISLNK(self.st_mode));
+                item.sub = link ? Sub::FolderLink : Sub::Folder;
             } else if (!S_ISREG(st.st_mode)) {
                 item.kind = EntryKind::Skipped;
                 item.reason = reasons.size();
@@ -200,15 +218,98 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
     });
     std::vector<FolderEntry> entries;
     entries.reserve(listed.size());
+    if (subs) subs->reserve(listed.size());
     for (const Listed& item : listed) {
         std::string name(nameOf(item));
         std::string entryPath = JoinPath(path, name);
-        const bool regular = item.kind == EntryKind::RegularFile;
+        if (!prefix.empty()) name.insert(0, prefix);
+        const bool regular = item.kind == EntryKind::RegularFile && item.sub == Sub::No;
         entries.push_back({std::move(name), std::move(entryPath), item.kind,
-                           regular ? std::string() : std::move(reasons[item.reason]),
-                           regular ? folder : nullptr});
+                           item.kind == EntryKind::RegularFile ? std::string()
+                                                               : std::move(reasons[item.reason]),
+                           regular ? opener : nullptr});
+        if (subs) subs->push_back(item.sub);
     }
     return entries;
+}
+
+// Walks the folders below the one given, depth first in name order.
+class TreeWalk {
+  public:
+    TreeWalk(const TreeOptions& options, std::shared_ptr<const ListedFolder> opener,
+             TreeListing& out)
+        : options_(options), opener_(std::move(opener)), out_(out) {}
+
+    bool Enter(int dfd) {
+        struct stat st {};
+        if (::fstat(dfd, &st) != 0) return true;
+        return seen_.insert({st.st_dev, st.st_ino}).second;
+    }
+
+    // Lists the folder open as `dfd` at `path`, whose entries are named `prefix` + name.
+    Status Walk(int dfd, const std::string& path, const std::string& prefix) {
+        std::vector<Sub> subs;
+        auto listed = ReadEntries(dfd, path, prefix, opener_, &subs);
+        if (!listed) return listed.status();
+        const GlobFilter* filter = options_.filter;
+        for (std::size_t i = 0; i < listed->size(); ++i) {
+            FolderEntry& entry = (*listed)[i];
+            if (subs[i] == Sub::No) {
+                if (!filter || filter->TakesFile(entry.name)) out_.entries.push_back(std::move(entry));
+                continue;
+            }
+            if (filter && !filter->EntersFolder(entry.name)) continue;
+            if (subs[i] == Sub::FolderLink) {
+                ++out_.folderLinks;
+                continue;
+            }
+            if (!options_.recursive) {
+                ++out_.subfoldersLeftOut;
+                continue;
+            }
+            const std::string base = entry.name.substr(prefix.size());
+            const int sub = ::openat(dfd, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            Status s = sub < 0 ? Status::Error(SystemErrorText(errno)) : Status::Ok();
+            if (s && Enter(sub)) s = Walk(sub, entry.path, entry.name + "/");
+            if (sub >= 0) ::close(sub);
+            if (!s) {
+                out_.entries.push_back({std::move(entry.name), std::move(entry.path),
+                                        EntryKind::Failed, s.error(), nullptr});
+            }
+        }
+        return Status::Ok();
+    }
+
+  private:
+    const TreeOptions& options_;
+    std::shared_ptr<const ListedFolder> opener_;
+    TreeListing& out_;
+    std::set<std::pair<dev_t, ino_t>> seen_;
+};
+
+}  // namespace
+
+Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& path) {
+    using R = Result<std::vector<FolderEntry>>;
+    const int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return R::Error(SystemErrorText(errno));
+    // The entries keep the folder open (it is closed with the last of them).
+    const auto folder = std::make_shared<const PosixListedFolder>(dfd);
+    return ReadEntries(dfd, path, {}, folder, nullptr);
+}
+
+Result<TreeListing> PosixFileSystem::ListTree(const std::string& path, const TreeOptions& options) {
+    using R = Result<TreeListing>;
+    const int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return R::Error(SystemErrorText(errno));
+    // Files below the folder are opened by their relative names through this one descriptor, so
+    // a deep tree holds no descriptor per folder once it is listed.
+    const auto folder = std::make_shared<const PosixListedFolder>(dfd);
+    TreeListing out;
+    TreeWalk walk(options, folder, out);
+    walk.Enter(dfd);
+    if (Status s = walk.Walk(dfd, path, {}); !s) return R(s);
+    return out;
 }
 
 }  // namespace tallix

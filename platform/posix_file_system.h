@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/file_system.h"
 
@@ -8,6 +10,23 @@ namespace tallix {
 
 /// The system's text for an errno value ("No such file or directory", ...).
 std::string SystemErrorText(int err);
+
+class GlobFilter;
+
+/// How the folders given for a run are listed.
+struct TreeOptions {
+    bool recursive = false;              ///< go down into subfolders
+    const GlobFilter* filter = nullptr;  ///< which files are taken and subfolders entered
+};
+
+/// The files of a folder given for a run, and what was left out.
+struct TreeListing {
+    /// The files in run order: a folder's entries sorted by name, each subfolder's files where
+    /// its name falls. `name` is the path relative to the folder given ("sub/a.txt").
+    std::vector<FolderEntry> entries;
+    std::size_t subfoldersLeftOut = 0;  ///< subfolders not entered, recursion being off
+    std::size_t folderLinks = 0;        ///< links to folders: never followed
+};
 
 /// File access over POSIX calls: plain reads, no mmap. Paths are raw bytes, so names that are
 /// not valid UTF-8 are listed and opened like any other.
@@ -24,6 +43,11 @@ public:
     /// the file is opened without waiting and refused afterwards if it is no longer a regular
     /// file. An entry without a folder of this file system goes through OpenForRead.
     Result<std::unique_ptr<ByteSource>> OpenListed(const FolderEntry& entry) override;
+    /// The files of a folder as ListFolder gives them and, with `options.recursive`, those of
+    /// its subfolders, depth first, each real folder entered once; links to folders are never
+    /// followed. The filter sees every path relative to `path`. A subfolder that cannot be
+    /// listed becomes a Failed entry; only `path` itself failing is an error.
+    Result<TreeListing> ListTree(const std::string& path, const TreeOptions& options);
 };
 
 /// Joins a folder and a name with one slash.

@@ -261,6 +261,55 @@ TEST_F(PosixFileSystemTest, ListFolderErrors) {
     EXPECT_TRUE(empty->empty());
 }
 
+TEST_F(PosixFileSystemTest, ListTreeGoesDepthFirstInNameOrderWithoutFollowingFolderLinks) {
+    Put("a.txt", "a");
+    fs::create_directories(Path("b/inner"));
+    Put("b/inner/deep.txt", "deep");
+    Put("b/x.txt", "x");
+    Put("b.txt", "b.txt comes after the folder b");
+    fs::create_directory(Path("c"));
+    Put("c/c.txt", "c");
+    fs::create_symlink(Path("b"), Path("c/link-to-b"));  // never entered: b would come twice
+    fs::create_symlink(Path("c"), Path("c/loop"));
+    fs::create_directory(Path("closed"));
+    Put("closed/hidden.txt", "x");
+    ::chmod(Path("closed").c_str(), 0);
+    for (const char* open : {"", "b", "b/inner", "c"}) ::chmod(Path(open).c_str(), 0755);
+
+    testing::AsUnprivilegedUser user;
+    const bool unprivileged = user.Become();
+    auto tree = fs_.ListTree(dir_, {true, nullptr});
+    ASSERT_TRUE(tree.ok()) << tree.error();
+    std::vector<std::string> names;
+    for (const FolderEntry& e : tree->entries) names.push_back(e.name);
+    std::vector<std::string> expected = {"a.txt", "b/inner/deep.txt", "b/x.txt", "b.txt",
+                                         "c/c.txt"};
+    if (unprivileged) expected.push_back("closed");
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(tree->folderLinks, 2u);
+    EXPECT_EQ(tree->subfoldersLeftOut, 0u);
+    for (const FolderEntry& e : tree->entries) {
+        EXPECT_EQ(e.path, Path(e.name));
+        if (e.name == "closed") {
+            EXPECT_EQ(e.kind, EntryKind::Failed);
+            EXPECT_EQ(e.reason, "Permission denied");
+            continue;
+        }
+        auto opened = fs_.OpenListed(e);
+        EXPECT_TRUE(opened.ok()) << e.name << ": " << opened.error();
+    }
+    ::chmod(Path("closed").c_str(), 0755);
+
+    auto flat = fs_.ListTree(dir_, {false, nullptr});
+    ASSERT_TRUE(flat.ok()) << flat.error();
+    names.clear();
+    for (const FolderEntry& e : flat->entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(flat->subfoldersLeftOut, 3u);
+    EXPECT_EQ(flat->folderLinks, 0u);
+    EXPECT_EQ(fs_.ListTree(Path("missing"), {}).error(), "No such file or directory");
+}
+
 TEST_F(PosixFileSystemTest, CountsAFileUnderANonUtf8Name) {
     const std::string path = Put("\xEF\xF0\xE8\xEC\xE5\xF0.txt", "\xCF\xF0\xE8\xE2\xE5\xF2!");
     StatsState st;
