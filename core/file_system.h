@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,25 @@
 
 namespace tallix {
 
+/// Length() of a stream whose length is known only once it ends (standard input, the content
+/// of a compressed file): it is read to its end, and never with ReadAt.
+inline constexpr std::int64_t kStreamLength = -1;
+
+/// Which file a source reads: the same device and inode are the same file, whatever its name.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 /// A file opened for sequential reading from its first byte.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
-    /// The file's length in bytes when it was opened.
+    /// The file's length in bytes when it was opened, or kStreamLength.
     virtual std::int64_t Length() const = 0;
+    /// The file read, when the source knows it.
+    virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
     /// Reads up to `size` bytes into `buffer` and returns how many were read; 0 means the end of
     /// the file. A failure carries the system's text.
     virtual Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) = 0;

@@ -1,6 +1,7 @@
 #include "core/scanner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/byte_histogram.h"
@@ -54,8 +55,42 @@ FileScanner::FileScanner() : buffer_(kBlockSize) {}
 
 FileScanner::~FileScanner() = default;
 
+Result<FileScan> FileScanner::ScanStream(ByteSource& file, bool autoCode, CodePage page) {
+    FileScan scan;
+    std::uint8_t* const buffer = buffer_.data();
+    if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
+    auto got = ReadFully(file, buffer, kBlockSize);
+    if (!got) return got.status();
+    std::size_t have = *got;
+    scan.binary = std::memchr(buffer, 0, have) != nullptr;
+    if (autoCode) page = DetectCodePage(buffer, have);
+    scan.page = page;
+    const bool decode = page == CodePage::Utf8;
+    if (decode) {
+        if (!utf8_) utf8_ = std::make_unique<Utf8Histogram>();
+        utf8_->Clear();
+    }
+    bytes_.Clear();
+    while (have > 0) {
+        if (decode) {
+            utf8_->Add(buffer, have);
+        } else {
+            bytes_.Add(buffer, have);
+        }
+        scan.length += static_cast<std::int64_t>(have);
+        if (have < kBlockSize) break;
+        if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
+        got = ReadFully(file, buffer, kBlockSize);
+        if (!got) return got.status();
+        have = *got;
+    }
+    scan.counts = SlotCountsOf(decode ? utf8_->Totals() : bytes_.Totals(), page);
+    return scan;
+}
+
 Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage page,
                                    ProgressSink* progress) {
+    if (file.Length() == kStreamLength) return ScanStream(file, autoCode, page);
     FileScan scan;
     const std::int64_t length = file.Length();
     scan.length = length;
@@ -75,6 +110,7 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
     auto got = ReadFully(file, buffer, firstLength);
     if (!got) return got.status();
     if (*got != firstLength) return Result<FileScan>::Error(kShrank);
+    scan.binary = std::memchr(buffer, 0, firstLength) != nullptr;
 
     // The first block is exactly the detection sample, so its byte counts serve detection too.
     bytes_.Clear();

@@ -33,6 +33,7 @@ struct FileScan {
     SlotCounts counts{};
     CodePage page = CodePage::Win;
     std::int64_t length = 0;  ///< bytes read, equal to the length at opening
+    bool binary = false;      ///< a NUL byte among the first 10000: probably not a text
 };
 
 /// Size of the blocks a file is read in.
@@ -44,7 +45,8 @@ inline constexpr std::size_t kBlockSize = 10000;
 /// (see Utf8Histogram), a sequence that straddles two blocks included. Progress: SetMax(length),
 /// SetMin(0), then SetValue(position) before each block and SetValue(length) at the end. A file
 /// that cannot be opened or read, or whose length changes while it is read, is an error and yields
-/// no counts.
+/// no counts. A stream (Length() kStreamLength) is read in the same blocks to its end, with the
+/// same detection on its first 10000 bytes and no progress.
 Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
                           ProgressSink* progress);
 
@@ -67,6 +69,8 @@ class FileScanner {
     void SetStop(const StopFlag* stop) { stop_ = stop; }
 
   private:
+    Result<FileScan> ScanStream(ByteSource& file, bool autoCode, CodePage page);
+
     const StopFlag* stop_ = nullptr;
     AlignedBuffer buffer_;
     ByteHistogram bytes_;

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,23 +45,31 @@ const char* KindText(mode_t mode) {
 
 class FdSource final : public ByteSource {
 public:
-    FdSource(int fd, std::int64_t length) : fd_(fd), length_(length) {}
+    FdSource(int fd, std::int64_t length, FileIdentity id) : fd_(fd), length_(length), id_(id) {}
     ~FdSource() override { ::close(fd_); }
     FdSource(const FdSource&) = delete;
     FdSource& operator=(const FdSource&) = delete;
 
     std::int64_t Length() const override { return length_; }
+    std::optional<FileIdentity> Identity() const override { return id_; }
 
     Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
         for (;;) {
             const ssize_t n = ::read(fd_, buffer, size);
             if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A pipe left non-blocking by whoever gave it: wait for its writer.
+                pollfd p{fd_, POLLIN, 0};
+                ::poll(&p, 1, -1);
+                continue;
+            }
             if (errno != EINTR) return Result<std::size_t>::Error(SystemErrorText(errno));
         }
     }
 
     Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
                                std::int64_t offset) override {
+        if (length_ == kStreamLength) return Result<std::size_t>::Error(SystemErrorText(ESPIPE));
         for (;;) {
             const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
             if (n >= 0) return static_cast<std::size_t>(n);
@@ -71,7 +80,15 @@ public:
 private:
     int fd_;
     std::int64_t length_;
+    FileIdentity id_;
 };
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Marks the entry of standard input.
+class StandardInputMark final : public ListedFolder {};
 
 // The folder of a listing, open for opening its files by name.
 class PosixListedFolder final : public ListedFolder {
@@ -103,7 +120,7 @@ Result<std::unique_ptr<ByteSource>> SourceOf(int fd) {
     // kernel's default read-ahead, so only large ones are worth a hint.
     if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::unique_ptr<ByteSource>(
-        std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size)));
+        std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size), IdentityOf(st)));
 }
 
 }  // namespace
@@ -120,7 +137,36 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
     return SourceOf(fd);
 }
 
+FolderEntry StandardInputEntry(const std::string& name) {
+    return {name, name, EntryKind::RegularFile, {}, std::make_shared<const StandardInputMark>()};
+}
+
+bool IsStandardInput(const std::string& path) {
+    struct stat named {}, input {};
+    if (::stat(path.c_str(), &named) != 0 || ::fstat(STDIN_FILENO, &input) != 0) return false;
+    return !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode) && named.st_dev == input.st_dev &&
+           named.st_ino == input.st_ino;
+}
+
 Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntry& entry) {
+    using R = Result<std::unique_ptr<ByteSource>>;
+    if (dynamic_cast<const StandardInputMark*>(entry.folder.get())) {
+        // A copy of the descriptor, so that closing the source leaves standard input open.
+        const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return R::Error(SystemErrorText(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            ::close(fd);
+            return R::Error(SystemErrorText(err));
+        }
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return R::Error(SystemErrorText(EISDIR));
+        }
+        return std::unique_ptr<ByteSource>(
+            std::make_unique<FdSource>(fd, kStreamLength, IdentityOf(st)));
+    }
     const auto* folder = dynamic_cast<const PosixListedFolder*>(entry.folder.get());
     if (!folder) return OpenForRead(entry.path);
     const int fd = ::openat(folder->fd(), entry.name.c_str(), kOpenFlags);

@@ -50,6 +50,16 @@ public:
     Result<TreeListing> ListTree(const std::string& path, const TreeOptions& options);
 };
 
+/// The entry of standard input in a run, named `name` ("-", or the path given for it such as
+/// "/dev/stdin"): PosixFileSystem opens it as a stream of what arrives (Length kStreamLength),
+/// without closing standard input. It can be read once.
+FolderEntry StandardInputEntry(const std::string& name);
+
+/// Whether `path` names what standard input reads and that is not a regular file (a pipe given
+/// as /dev/stdin, say): such a path is read as standard input, since opening it anew would wait
+/// for a writer or find nothing.
+bool IsStandardInput(const std::string& path);
+
 /// Joins a folder and a name with one slash.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

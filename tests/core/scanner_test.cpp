@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +129,67 @@ TEST(FileScannerTest, OneScannerOverManyFilesGivesWhatAFreshScanGives) {
             }
         }
     }
+}
+
+// Bytes that arrive as a stream of unknown length, in uneven pieces, failing at `failAt`.
+class StreamSource final : public ByteSource {
+  public:
+    StreamSource(std::vector<std::uint8_t> bytes, std::size_t failAt = SIZE_MAX)
+        : bytes_(std::move(bytes)), failAt_(failAt) {}
+    std::int64_t Length() const override { return kStreamLength; }
+    Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
+        if (at_ >= failAt_) return Result<std::size_t>::Error("Input/output error");
+        const std::size_t piece = 1 + (calls_++ * 7919) % 3001;
+        const std::size_t n = std::min({size, piece, bytes_.size() - at_});
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), n, buffer);
+        at_ += n;
+        return n;
+    }
+    Result<std::size_t> ReadAt(std::uint8_t*, std::size_t, std::int64_t) override {
+        return Result<std::size_t>::Error("Illegal seek");
+    }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t failAt_;
+    std::size_t at_ = 0;
+    std::size_t calls_ = 0;
+};
+
+TEST(FileScannerTest, AStreamCountsAsTheSameBytesInAFile) {
+    std::string utf8Long;
+    while (utf8Long.size() < 25'000) utf8Long += "\xD0\x9F\xD1\x80\xD0\xB8 \xD1\x91 ok. ";
+    std::vector<std::uint8_t> nulLate(12'000, 'a');
+    nulLate[10'000] = 0;  // past the first 10000 bytes: not taken for binary
+    std::vector<std::uint8_t> nulEarly = testing::Bytes("text");
+    nulEarly.push_back(0);
+    const std::vector<std::vector<std::uint8_t>> files = {
+        RandomBytes(23'456, 3), testing::Bytes(utf8Long), {}, RandomBytes(10'000, 5),
+        RandomBytes(20'000, 9), testing::Bytes("\x80\x81\x82\xA0 abc"), nulLate, nulEarly,
+    };
+    MemoryFileSystem fs;
+    FileScanner scanner;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        fs.Put("/f", files[k]);
+        for (bool autoCode : {true, false}) {
+            for (CodePage page : {CodePage::Win, CodePage::Dos, CodePage::Utf8}) {
+                SCOPED_TRACE(std::to_string(k) + (autoCode ? " auto " : " ") + CodePageName(page));
+                StreamSource stream(files[k]);
+                auto streamed = scanner.Scan(stream, autoCode, page, nullptr);
+                auto whole = ScanFile(fs, "/f", autoCode, page, nullptr);
+                ASSERT_TRUE(streamed.ok() && whole.ok()) << streamed.error();
+                EXPECT_EQ(streamed->page, whole->page);
+                EXPECT_EQ(streamed->length, static_cast<std::int64_t>(files[k].size()));
+                EXPECT_EQ(streamed->counts, whole->counts);
+                EXPECT_EQ(streamed->binary, whole->binary);
+                if (k >= 6) {
+                    EXPECT_EQ(whole->binary, k == 7) << "a NUL in the first 10000 bytes";
+                }
+            }
+        }
+    }
+    StreamSource failing(RandomBytes(30'000, 4), 15'000);
+    EXPECT_EQ(scanner.Scan(failing, true, CodePage::Win, nullptr).error(), "Input/output error");
 }
 
 class CountFileTest : public ::testing::Test {

@@ -310,6 +310,43 @@ TEST_F(PosixFileSystemTest, ListTreeGoesDepthFirstInNameOrderWithoutFollowingFol
     EXPECT_EQ(fs_.ListTree(Path("missing"), {}).error(), "No such file or directory");
 }
 
+// Standard input read through its entry: a stream, whatever arrives, and fd 0 stays open.
+TEST_F(PosixFileSystemTest, StandardInputIsAStreamOfWhatArrives) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const int saved = ::dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(::dup2(pipeFds[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(pipeFds[0]);
+    const std::string text(25000, 'z');
+    ASSERT_EQ(::write(pipeFds[1], text.data(), 4000), 4000);  // less than the first block for now
+
+    EXPECT_TRUE(IsStandardInput("/dev/stdin"));
+    EXPECT_FALSE(IsStandardInput(Put("plain.txt", "x")));
+    EXPECT_FALSE(IsStandardInput(Path("missing")));
+    const FolderEntry entry = StandardInputEntry("-");
+    EXPECT_EQ(entry.name, "-");
+    auto opened = fs_.OpenListed(entry);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ((*opened)->Length(), kStreamLength);
+    EXPECT_TRUE((*opened)->Identity().has_value());
+    std::uint8_t b;
+    EXPECT_FALSE((*opened)->ReadAt(&b, 1, 0).ok());
+    // The rest arrives while the scanner waits for it.
+    ASSERT_EQ(::write(pipeFds[1], text.data() + 4000, text.size() - 4000),
+              static_cast<ssize_t>(text.size() - 4000));
+    ::close(pipeFds[1]);
+    FileScanner scanner;
+    auto scan = scanner.Scan(**opened, true, CodePage::Win, nullptr);
+    ASSERT_TRUE(scan.ok()) << scan.error();
+    EXPECT_EQ(scan->length, 25000);
+    EXPECT_EQ(scan->counts[FlatIndex(CharClass::Eng, 26)], 25000);
+    opened->reset();
+    EXPECT_NE(::fcntl(STDIN_FILENO, F_GETFD), -1) << "standard input stays open";
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+}
+
 TEST_F(PosixFileSystemTest, CountsAFileUnderANonUtf8Name) {
     const std::string path = Put("\xEF\xF0\xE8\xEC\xE5\xF0.txt", "\xCF\xF0\xE8\xE2\xE5\xF2!");
     StatsState st;

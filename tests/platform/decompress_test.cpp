@@ -1,0 +1,184 @@
+#include "platform/decompressing_file_system.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/scanner.h"
+#include "platform/posix_file_system.h"
+#include "tests/support/temp_folder.h"
+
+namespace tallix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `data` compressed by libarchive's writer with one filter.
+std::string Compress(const std::string& data, int filter) {
+    archive* a = archive_write_new();
+    EXPECT_EQ(archive_write_add_filter(a, filter), ARCHIVE_OK) << archive_error_string(a);
+    archive_write_set_format_raw(a);
+    std::vector<char> out(data.size() + 4096);
+    std::size_t used = 0;
+    archive_write_open_memory(a, out.data(), out.size(), &used);
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_pathname(e, "data");
+    archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
+    EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << archive_error_string(a);
+    EXPECT_EQ(archive_write_data(a, data.data(), data.size()), static_cast<la_ssize_t>(data.size()));
+    archive_write_close(a);
+    archive_entry_free(e);
+    archive_write_free(a);
+    return std::string(out.data(), used);
+}
+
+// A stream over bytes in memory, as standard input would be.
+class MemoryStream final : public ByteSource {
+  public:
+    explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::int64_t Length() const override { return kStreamLength; }
+    Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
+        const std::size_t n = std::min<std::size_t>({size, bytes_.size() - at_, 7});
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return n;
+    }
+    Result<std::size_t> ReadAt(std::uint8_t*, std::size_t, std::int64_t) override {
+        return Result<std::size_t>::Error("no seeking");
+    }
+
+  private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+Result<std::string> ReadAll(ByteSource& source) {
+    std::string out;
+    std::uint8_t buf[4096];
+    for (;;) {
+        auto n = source.Read(buf, sizeof buf);
+        if (!n) return n.status();
+        if (*n == 0) return out;
+        out.append(reinterpret_cast<const char*>(buf), *n);
+    }
+}
+
+class DecompressTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = testing::MakeTempFolder("tallix-decompress");
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return (dir_ / name).string();
+    }
+    fs::path dir_;
+    PosixFileSystem posix_;
+    DecompressingFileSystem fs_{posix_};
+};
+
+// Several blocks of cp866 text, so that detection and block boundaries come into play.
+std::string DosText() {
+    std::string line = "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0! Hello, world.\r\n";
+    std::string text;
+    while (text.size() < 40000) text += line;
+    return text;
+}
+
+TEST_F(DecompressTest, EachCompressionReadsAsItsContentWhateverTheName) {
+    const std::string text = DosText();
+    const std::string plain = Put("plain.txt", text);
+    FileScanner scanner;
+    auto direct = posix_.OpenForRead(plain);
+    ASSERT_TRUE(direct.ok());
+    auto expected = scanner.Scan(**direct, true, CodePage::Win, nullptr);
+    ASSERT_TRUE(expected.ok());
+    ASSERT_EQ(expected->page, CodePage::Dos);
+
+    struct Case {
+        int filter;
+        const char* kind;
+    };
+    for (const Case c : {Case{ARCHIVE_FILTER_GZIP, "gzip"}, Case{ARCHIVE_FILTER_BZIP2, "bzip2"},
+                         Case{ARCHIVE_FILTER_XZ, "xz"}, Case{ARCHIVE_FILTER_ZSTD, "zstd"}}) {
+        const std::string packed = Compress(text, c.filter);
+        ASSERT_STREQ(CompressionOf(reinterpret_cast<const std::uint8_t*>(packed.data()),
+                                   packed.size()),
+                     c.kind);
+        const std::string path = Put(std::string("named-") + c.kind + ".txt", packed);
+        auto opened = fs_.OpenForRead(path);
+        ASSERT_TRUE(opened.ok()) << c.kind << ": " << opened.error();
+        EXPECT_EQ((*opened)->Length(), kStreamLength);
+        auto scan = scanner.Scan(**opened, true, CodePage::Win, nullptr);
+        ASSERT_TRUE(scan.ok()) << c.kind << ": " << scan.error();
+        EXPECT_EQ(scan->page, CodePage::Dos) << c.kind;
+        EXPECT_EQ(scan->length, static_cast<std::int64_t>(text.size())) << c.kind;
+        EXPECT_EQ(scan->counts, expected->counts) << c.kind;
+        EXPECT_FALSE(scan->binary) << c.kind;
+
+        // The same through a stream, which is peeked at and given back whole.
+        auto streamed = Decompressed(std::make_unique<MemoryStream>(packed));
+        ASSERT_TRUE(streamed.ok()) << streamed.error();
+        auto content = ReadAll(**streamed);
+        ASSERT_TRUE(content.ok()) << content.error();
+        EXPECT_EQ(*content, text) << c.kind;
+    }
+}
+
+TEST_F(DecompressTest, OtherFilesReadAsTheyAre) {
+    const std::string path = Put("a.gz", "BZ");  // shorter than any signature
+    auto opened = fs_.OpenForRead(path);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ((*opened)->Length(), 2) << "a file of known length stays one";
+    EXPECT_EQ(*ReadAll(**opened), "BZ");
+    auto empty = fs_.OpenForRead(Put("empty", ""));
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(*ReadAll(**empty), "");
+    for (const std::string& bytes : {std::string(), std::string("x"), std::string("plain text")}) {
+        auto streamed = Decompressed(std::make_unique<MemoryStream>(bytes));
+        ASSERT_TRUE(streamed.ok());
+        EXPECT_EQ(*ReadAll(**streamed), bytes);
+    }
+    EXPECT_EQ(fs_.OpenForRead((dir_ / "missing").string()).error(), "No such file or directory");
+}
+
+TEST_F(DecompressTest, DamagedDataIsAnErrorThatNamesTheCompression) {
+    const std::string text = DosText();
+    const std::string gz = Compress(text, ARCHIVE_FILTER_GZIP);
+    const std::string zst = Compress(text, ARCHIVE_FILTER_ZSTD);
+    std::string flipped = Compress(text, ARCHIVE_FILTER_XZ);
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+    struct Case {
+        std::string bytes;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {gz.substr(0, gz.size() / 2), "cannot decompress the gzip data: "},    // cut short
+        {zst.substr(0, zst.size() - 9), "cannot decompress the zstd data: "},  // cut short
+        {flipped, "cannot decompress the xz data: "},
+        {std::string("\x1F\x8B") + "not really gzip", "cannot decompress the gzip data: "},
+        {"BZh9 and then nothing like bzip2", "cannot decompress the bzip2 data: "},
+    };
+    FileScanner scanner;
+    for (const Case& c : cases) {
+        auto opened = fs_.OpenForRead(Put("damaged", c.bytes));
+        Status s = opened.status();
+        if (opened) s = scanner.Scan(**opened, true, CodePage::Win, nullptr).status();
+        ASSERT_FALSE(s.ok()) << c.prefix;
+        EXPECT_EQ(s.error().rfind(c.prefix, 0), 0u) << s.error();
+        EXPECT_GT(s.error().size(), std::string(c.prefix).size()) << "and says why";
+    }
+}
+
+}  // namespace
+}  // namespace tallix
