@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "commands/com_dlg.h"
 #include "commands/save_command.h"
@@ -71,6 +72,45 @@ void MenuCommands::OpenPath(const QByteArray& path) {
     } else {
         FileChosen(bytes);
     }
+}
+
+QString NotOpenedText(const QList<QByteArray>& paths) {
+    QString text = QString::fromUtf8("Открыт только первый из путей. Не открыты:");
+    for (qsizetype i = 1; i < paths.size(); ++i) {
+        text += QStringLiteral("\r\n") + QFile::decodeName(paths[i]);
+    }
+    return text;
+}
+
+void MenuCommands::OpenPaths(const QList<QByteArray>& paths) {
+    if (paths.isEmpty()) return;
+    if (window_.Running()) {
+        // Opening now would change the choice under the run; the latest paths win.
+        const bool connected = !waiting_.isEmpty();
+        waiting_ = paths;
+        if (!connected) {
+            connect(&window_, &Form1::RunFinished, this, [this] {
+                if (waiting_.isEmpty()) return;
+                const QList<QByteArray> queued = std::exchange(waiting_, {});
+                OpenPathsNow(queued);
+            }, Qt::SingleShotConnection);
+        }
+        return;
+    }
+    OpenPathsNow(paths);
+}
+
+void MenuCommands::PathsHandedOver(const QList<QByteArray>& paths) {
+    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+    OpenPaths(paths);
+}
+
+void MenuCommands::OpenPathsNow(const QList<QByteArray>& paths) {
+    OpenPath(paths.front());
+    if (paths.size() > 1) window_.Boxes().Show(&window_, NotOpenedText(paths));
 }
 
 void MenuCommands::FileChosen(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <functional>
 #include <string>
@@ -33,22 +34,34 @@ public:
     /// Opens `path` (raw bytes) as if a chooser had returned it: a folder as "Открыть папку"
     /// does, anything else as "Открыть файл" does. An empty path changes nothing.
     void OpenPath(const QByteArray& path);
+    /// Opens the first of `paths` as OpenPath does and names the others in a box, as not
+    /// opened (the window counts one file or one folder). While a run is under way, the paths
+    /// wait until it has ended. No paths change nothing.
+    void OpenPaths(const QList<QByteArray>& paths);
+    /// Paths that a later start of the program handed over: the window comes to the front
+    /// (out of the minimized state) and opens them as OpenPaths does.
+    void PathsHandedOver(const QList<QByteArray>& paths);
 
     /// How "Выход" ends the program; tests replace it.
     std::function<void()> endProgram;
 
 private:
+    void OpenPathsNow(const QList<QByteArray>& paths);
     void FileChosen(const std::string& path);
     void FolderChosen(const std::string& path);
 
     Form1& window_;
     ComDlg& comDlg_;
+    QList<QByteArray> waiting_;  ///< paths that came during a run
 };
 
 /// The filter of the open-file command.
 inline constexpr const char* kTextFileFilter = "Текстовые файлы|*.txt|Все файлы (*.*)|*.*|";
 /// The prompt of the folder browser.
 inline constexpr const char* kBrowseTitle = "Выберите папку в которой находять текстовые файлы";
+
+/// The box that names the paths of `paths` after the first, which were not opened.
+QString NotOpenedText(const QList<QByteArray>& paths);
 
 /// The three lines of the about box, separated by CR LF, the first one empty.
 QString AboutText();

@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <cstdio>
 
-#include "commands/startup_path.h"
+#include "commands/launch_options.h"
 #include "commands_fixture.h"
 #include "core/scanner.h"
 
@@ -304,15 +306,79 @@ private slots:
         std::remove(raw.constData());  // QTemporaryDir cannot see names that are not UTF-8
     }
 
-    void startupPath() {
+    void launchArguments() {
         const char* none[] = {"tallix"};
-        QVERIFY(StartupPath(1, none).isEmpty());
-        const char* two[] = {"tallix", "/a", "/b"};
-        QVERIFY(StartupPath(3, two).isEmpty());
-        const char* absolute[] = {"tallix", "/tmp/тексты"};
-        QCOMPARE(StartupPath(2, absolute), QByteArray("/tmp/тексты"));
-        const char* relative[] = {"tallix", "samples"};
-        QCOMPARE(StartupPath(2, relative), QFile::encodeName(QDir::currentPath()) + "/samples");
+        QCOMPARE(LaunchPaths(1, none).value(), QList<QByteArray>{});
+        const char* given[] = {"tallix", "/tmp/тексты", "samples", "--", "-notes.txt", "-"};
+        const QByteArray cwd = QFile::encodeName(QDir::currentPath());
+        QCOMPARE(LaunchPaths(6, given).value(),
+                 (QList<QByteArray>{"/tmp/тексты", cwd + "/samples", cwd + "/-notes.txt", cwd + "/-"}));
+        const char* unknown[] = {"tallix", "a.txt", "--bogus"};
+        QCOMPARE(QString::fromStdString(LaunchPaths(3, unknown).error()),
+                 QString("unknown option '--bogus'"));
+
+        const char* help[] = {"tallix", "-platform", "xcb", "a.txt", "--help", "-V"};
+        QCOMPARE(ReadLaunchRequest(6, help), LaunchRequest::Help);
+        const char* version[] = {"tallix", "-V"};
+        QCOMPARE(ReadLaunchRequest(2, version), LaunchRequest::Version);
+        const char* fileNamedHelp[] = {"tallix", "--", "--help"};
+        QCOMPARE(ReadLaunchRequest(3, fileNamedHelp), LaunchRequest::OpenWindow);
+    }
+
+    void severalPathsOpenTheFirstAndNameTheRest() {
+        QTemporaryDir dir;
+        CommandsFixture f;
+        const QByteArray first = QFile::encodeName(dir.path());
+        f.commands.OpenPaths({first, "/b/второй.txt", "/c"});
+        QVERIFY(f.St().FolderOpened);
+        QCOMPARE(f.Caption(), "Папка " + dir.path());
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(f.boxes.shown[0].owner, &f.form);
+        QCOMPARE(f.boxes.shown[0].text,
+                 QString("Открыт только первый из путей. Не открыты:\r\n/b/второй.txt\r\n/c"));
+        // One path: no box.
+        f.commands.OpenPaths({"/d.txt"});
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(f.Caption(), QString("Открыт /d.txt"));
+    }
+
+    void pathsHandedOverDuringARunWaitForItsEnd() {
+        QTemporaryDir dir;
+        const QString counted = dir.filePath("a.txt");
+        const QString later = dir.filePath("b.txt");
+        QVERIFY(testing::WriteBytes(counted, "abc"));
+        testing::ScriptedBoxes boxes;
+        testing::ScriptedDialogs dialogs;
+        testing::HookedFileSystem fs;
+        Form1 form({&boxes, &fs, {}});
+        QVERIFY(form.Load());
+        ComDlg comDlg(dialogs);
+        MenuCommands commands(form, comDlg);
+        commands.OpenPath(QFile::encodeName(counted));
+        form.showMinimized();
+
+        std::string pathDuringRun;
+        fs.beforeRead = [&] {
+            if (!pathDuringRun.empty()) return;
+            // The run may read on another thread; the hand-over always comes on the window's.
+            QMetaObject::invokeMethod(
+                &commands, [&] {
+                    commands.PathsHandedOver({QFile::encodeName(later), "/x"});
+                    pathDuringRun = form.State().FilePath;
+                },
+                QThread::currentThread() == form.thread() ? Qt::DirectConnection
+                                                          : Qt::BlockingQueuedConnection);
+        };
+        QSignalSpy finished(&form, &Form1::RunFinished);
+        form.Command1Click();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(pathDuringRun, counted.toStdString());
+        QCOMPARE(form.LastOutcome().kind, RunKind::SingleFile);
+        QCOMPARE(form.State().FilePath, later.toStdString());
+        QCOMPARE(form.windowTitle(), "Открыт " + later);
+        QVERIFY(!form.isMinimized());
+        QCOMPARE(boxes.shown.size(), std::size_t{1});
+        QVERIFY(boxes.shown[0].text.endsWith("\r\n/x"));
     }
 
     void pathGivenAtStartOpensLikeTheMenu() {

@@ -1,0 +1,182 @@
+// The window program run as a process: --help and --version without a display, unknown
+// options, and a later start handing its paths to the window that is open.
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+#include "commands/com_dlg.h"
+#include "commands/menu_commands.h"
+#include "commands/path_handoff.h"
+#include "platform/posix_file_system.h"
+#include "platform/single_instance.h"
+#include "present/form1.h"
+#include "scripted_dialogs.h"
+#include "window_test_support.h"
+
+using namespace tallix;
+
+namespace {
+
+// The environment of a started copy: its runtime folder (where the lock and the socket live)
+// is `runtime`; `display` false takes away every way to reach a display.
+QProcessEnvironment CopyEnvironment(const QString& runtime, bool display) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("LC_ALL", "C.UTF-8");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    if (display) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.remove("QT_QPA_PLATFORM");
+    }
+    return env;
+}
+
+struct Finished {
+    int exitCode;
+    QByteArray out, err;
+};
+
+Finished RunCopy(const QStringList& args, const QProcessEnvironment& env, const QString& cwd = {}) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
+    p.start(TALLIX_APP_PATH, args);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+void Stop(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+bool Listening(const QString& socket) {
+    QLocalSocket probe;
+    probe.connectToServer(socket);
+    return probe.waitForConnected(200);
+}
+
+std::string LockPathIn(const QString& runtime) {
+    return QFile::encodeName(runtime + "/tallix.lock").toStdString();
+}
+
+}  // namespace
+
+class AppProcessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void helpAndVersionNeedNoDisplay() {
+        QTemporaryDir runtime;
+        const QProcessEnvironment env = CopyEnvironment(runtime.path(), false);
+        const Finished help = RunCopy({"--help"}, env);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith("Usage: tallix [options] [PATH...]\n"));
+        QVERIFY(help.out.contains("--version"));
+        QCOMPARE(help.err, QByteArray());
+        const Finished version = RunCopy({"a.txt", "-V"}, env);
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("tallix (Tallix) 1.2.0\n"));
+
+        const Finished unknown = RunCopy({"--bogus"}, CopyEnvironment(runtime.path(), true));
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY(unknown.err.contains("tallix: unknown option '--bogus'\nTry 'tallix --help'.\n"));
+    }
+
+    void socketOnlyInAFolderOfThisUserAlone() {
+        QTemporaryDir dir;
+        QVERIFY(HandoffSocketPath(LockPathIn(dir.path())).ok());
+        QCOMPARE(*HandoffSocketPath(LockPathIn(dir.path())), dir.path() + "/tallix.socket");
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        QVERIFY(!HandoffSocketPath(LockPathIn(dir.path())).ok());
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0700) == 0);
+        // A link to a private folder is not the folder.
+        QVERIFY(QFile::link(dir.path(), dir.path() + "/link"));
+        QVERIFY(!HandoffSocketPath(LockPathIn(dir.path() + "/link")).ok());
+    }
+
+    // The test is the window that runs; a real later start hands it a relative and an
+    // absolute path.
+    void laterStartHandsItsPathsToTheOpenWindow() {
+        QTemporaryDir runtime, texts;
+        const std::string lockPath = LockPathIn(runtime.path());
+        auto lock = SingleInstanceLock::Acquire(lockPath);
+        QVERIFY(lock.ok() && lock->held());
+        testing::ScriptedBoxes boxes;
+        testing::ScriptedDialogs dialogs;
+        PosixFileSystem fs;
+        Form1 window({&boxes, &fs, {}});
+        QVERIFY(window.Load());
+        ComDlg comDlg(dialogs);
+        MenuCommands commands(window, comDlg);
+        PathHandoffServer server;
+        const auto socket = HandoffSocketPath(lockPath);
+        QVERIFY(socket.ok());
+        QVERIFY(server.Listen(*socket).ok());
+        connect(&server, &PathHandoffServer::PathsReceived, &commands,
+                &MenuCommands::PathsHandedOver);
+
+        QProcess later;
+        later.setProcessEnvironment(CopyEnvironment(runtime.path(), true));
+        later.setWorkingDirectory(texts.path());
+        QSignalSpy done(&later, &QProcess::finished);
+        later.start(TALLIX_APP_PATH, {"книга.txt", "/elsewhere/b.txt"});
+        QVERIFY(done.wait(20000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+
+        QCOMPARE(window.windowTitle(), "Открыт " + texts.path() + "/книга.txt");
+        QVERIFY(window.State().FileOpened);
+        QVERIFY(window.isVisible());
+        QCOMPARE(boxes.shown.size(), std::size_t{1});
+        QCOMPARE(boxes.shown[0].text,
+                 QString("Открыт только первый из путей. Не открыты:\r\n/elsewhere/b.txt"));
+    }
+
+    // Two real copies: the later one with a path hands it over and ends; without a path it
+    // stays with the box of a second copy; a socket left by a killed copy does not get in the
+    // way of the next one.
+    void twoRealCopies() {
+        QTemporaryDir runtime;
+        const QProcessEnvironment env = CopyEnvironment(runtime.path(), true);
+        const QString socket = runtime.path() + "/tallix.socket";
+        for (int round = 0; round < 2; ++round) {
+            QProcess first;
+            first.setProcessEnvironment(env);
+            first.start(TALLIX_APP_PATH, QStringList{});
+            QVERIFY(first.waitForStarted());
+            // Round 1 starts over the socket that the killed first copy of round 0 left behind.
+            QTRY_VERIFY_WITH_TIMEOUT(Listening(socket), 20000);
+
+            const Finished later = RunCopy({runtime.path()}, env);
+            QCOMPARE(later.exitCode, 0);
+            QVERIFY(first.state() == QProcess::Running);
+
+            QProcess withoutPath;
+            withoutPath.setProcessEnvironment(env);
+            withoutPath.start(TALLIX_APP_PATH, QStringList{});
+            QVERIFY(withoutPath.waitForStarted());
+            QVERIFY(!withoutPath.waitForFinished(1500));  // waits on its box "Проект уже запущен!"
+            Stop(withoutPath);
+            Stop(first);
+            QVERIFY(QFile::exists(socket));  // a killed copy cleans nothing up
+        }
+    }
+};
+
+TALLIX_OFFSCREEN_TEST_MAIN(AppProcessTest)
+#include "app_process_test.moc"

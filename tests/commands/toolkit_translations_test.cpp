@@ -1,0 +1,78 @@
+// The window in the user's language beyond its own texts: Qt's dialogs under a Russian locale,
+// and the system's error texts in the boxes.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <clocale>
+#include <string>
+
+#include "commands/com_dlg.h"
+#include "platform/posix_file_system.h"
+#include "present/form1.h"
+#include "present/toolkit_translations.h"
+#include "window_test_support.h"
+
+using namespace tallix;
+
+class ToolkitTranslationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void choosersSpeakRussian() {
+        QVERIFY2(LoadToolkitTranslations(*qApp, QLocale(QLocale::Russian, QLocale::Russia)),
+                 "no Russian translations of Qt (package qt6-translations-l10n)");
+        QStringList seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen << dialog->windowTitle();
+            for (auto* b : dialog->findChildren<QPushButton*>()) {
+                if (b->isVisible()) seen << b->text();
+            }
+            seen << dialog->findChild<QLabel*>("lookInLabel")->text();
+            dialog->reject();
+        });
+        QtFileDialogs dialogs;
+        QVERIFY(dialogs.OpenFile(nullptr, {"Текстовые файлы (*.txt)"}).isEmpty());
+        for (const char* text : {"Открыть", "&Открыть", "Отмена", "Перейти к:"}) {
+            QVERIFY2(seen.contains(QString::fromUtf8(text)), qPrintable(seen.join(" | ")));
+        }
+    }
+
+    void systemErrorTextsInTheUserLanguage() {
+        // Qt takes the locale from the environment at start; here it is set by hand. A machine
+        // that has the locale's sources but not the locale gets it built into a folder of ours.
+        const std::string before = std::setlocale(LC_MESSAGES, nullptr);
+        QTemporaryDir locales;
+        if (std::setlocale(LC_MESSAGES, "ru_RU.UTF-8") == nullptr) {
+            QProcess::execute("localedef", {"-i", "ru_RU", "-f", "UTF-8",
+                                            locales.filePath("ru_RU.UTF-8")});
+            qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        }
+        if (std::setlocale(LC_MESSAGES, "ru_RU.UTF-8") == nullptr) {
+            QSKIP("no ru_RU.UTF-8 locale on this machine (package locales)");
+        }
+        QTemporaryDir dir;
+        testing::ScriptedBoxes boxes;
+        PosixFileSystem fs;
+        Form1 window({&boxes, &fs, {}});
+        QVERIFY(window.Load());
+        window.State().FilePath = QFile::encodeName(dir.filePath("нет.txt")).toStdString();
+        window.State().FileOpened = true;
+        window.Command1Click();
+        QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
+        std::setlocale(LC_MESSAGES, before.c_str());
+        qunsetenv("LOCPATH");
+        QVERIFY2(boxes.shown[0].text.endsWith("Нет такого файла или каталога"),
+                 qPrintable(boxes.shown[0].text));
+    }
+};
+
+TALLIX_OFFSCREEN_TEST_MAIN(ToolkitTranslationsTest)
+#include "toolkit_translations_test.moc"
