@@ -1,0 +1,44 @@
+#include "results/fit_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tallix {
+
+std::string DecimalText(double value, int places, const NumberFormat& format) {
+    if (std::isinf(value)) return value > 0 ? "∞" : "-∞";
+    const double scale = std::pow(10.0, places);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0) rounded = 0;  // no "-0.00"
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, places);
+    if (ec != std::errc()) return "?";
+    std::string text(buffer, end);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) text.replace(point, 1, format.decimalSeparator);
+    return text;
+}
+
+std::string FitLine(CharClass c, const LetterFit& fit, const NumberFormat& format) {
+    const std::string letters = c == CharClass::Rus ? "Русские буквы" : "Английские буквы";
+    if (fit.letters == 0) {
+        return c == CharClass::Rus ? "Русских букв в тексте нет" : "Английских букв в тексте нет";
+    }
+    std::string line = letters + ": хи-квадрат " + DecimalText(*fit.chiSquare, 2, format) +
+                       " (степеней свободы: " + std::to_string(fit.degreesOfFreedom) +
+                       "), расстояние до нормы " + DecimalText(*fit.distance, 2, format) +
+                       " %, индекс совпадений ";
+    line += fit.coincidence ? DecimalText(*fit.coincidence, 4, format) : "—";
+    line += " (у нормы " + DecimalText(fit.normCoincidence, 4, format) + ")";
+    return line;
+}
+
+std::string BarToolTip(const LetterBar& bar, const NumberFormat& format) {
+    std::string text =
+        bar.label + ": " + CountText(bar.count) + " — " + DecimalText(bar.share, 2, format) + " %";
+    if (bar.normShare) text += " (норма " + DecimalText(*bar.normShare, 2, format) + " %)";
+    return text;
+}
+
+}  // namespace tallix
