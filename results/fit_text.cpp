@@ -21,14 +21,13 @@ std::string DecimalText(double value, int places, const NumberFormat& format) {
 }
 
 std::string FitLine(CharClass c, const LetterFit& fit, const NumberFormat& format) {
-    const std::string letters = c == CharClass::Rus ? "Русские буквы" : "Английские буквы";
     if (fit.letters == 0) {
         return c == CharClass::Rus ? "Русских букв в тексте нет" : "Английских букв в тексте нет";
     }
-    std::string line = letters + ": хи-квадрат " + DecimalText(*fit.chiSquare, 2, format) +
-                       " (степеней свободы: " + std::to_string(fit.degreesOfFreedom) +
-                       "), расстояние до нормы " + DecimalText(*fit.distance, 2, format) +
-                       " %, индекс совпадений ";
+    std::string line = "Хи-квадрат " + DecimalText(*fit.chiSquare, 2, format) + " (" +
+                       std::to_string(fit.degreesOfFreedom) +
+                       " ст. свободы), расстояние до нормы " +
+                       DecimalText(*fit.distance, 2, format) + " %, индекс совпадений ";
     line += fit.coincidence ? DecimalText(*fit.coincidence, 4, format) : "—";
     line += " (у нормы " + DecimalText(fit.normCoincidence, 4, format) + ")";
     return line;
