@@ -6,6 +6,7 @@
 
 #include "core/byte_histogram.h"
 #include "core/detection.h"
+#include "core/reading_plausibility.h"
 #include "core/shares.h"
 #include "core/utf8_histogram.h"
 
@@ -13,10 +14,15 @@ namespace tallix {
 
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
                         const ByteCounts& sampleCounts) {
+    const CodePage singleByte = IsDosCounts(sampleCounts) ? CodePage::Dos : CodePage::Win;
     bool highBytes = false;  // without them the sample is ASCII, never UTF-8 here
     for (int b = 128; b < 256 && !highBytes; ++b) highBytes = sampleCounts[b] != 0;
-    if (highBytes && IsUtf8Sample(sample, size)) return CodePage::Utf8;
-    return IsDosCounts(sampleCounts) ? CodePage::Dos : CodePage::Win;
+    if (highBytes && IsUtf8Sample(sample, size) &&
+        Utf8ReadingWins(sample, size,
+                        singleByte == CodePage::Dos ? kDosHighBytes : kWinHighBytes)) {
+        return CodePage::Utf8;
+    }
+    return singleByte;
 }
 
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size) {

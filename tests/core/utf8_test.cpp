@@ -392,9 +392,9 @@ TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
 }
 
 TEST(Utf8Scan, SequencesAcrossBlockBoundariesAndTheMenuChoice) {
-    // Ж opens the file (so that it is judged UTF-8), then ASCII up to one byte before each
+    // "Жук" opens the file (so that it is judged UTF-8), then ASCII up to one byte before each
     // block boundary, where a two-byte letter straddles it.
-    std::vector<std::uint8_t> bytes = Bytes("Ж");
+    std::vector<std::uint8_t> bytes = Bytes("Жук");
     for (std::size_t boundary : {10000u, 20000u, 30000u}) {
         bytes.resize(boundary - 1, ' ');
         bytes.push_back(0xD0);  // Ё: D0 81

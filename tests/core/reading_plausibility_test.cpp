@@ -1,0 +1,139 @@
+#include "core/reading_plausibility.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/detection.h"
+#include "core/scanner.h"
+#include "tests/core/memory_file_system.h"
+
+namespace tallix {
+namespace {
+
+using testing::Bytes;
+using testing::MemoryFileSystem;
+
+// A UTF-8 text of ASCII and Russian letters in code page 1251 or 866.
+std::vector<std::uint8_t> InPage(const std::string& utf8, CodePage page) {
+    if (page == CodePage::Utf8) return Bytes(utf8);
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+        i += 2;
+        unsigned code = 0;
+        if (page == CodePage::Win) {
+            code = cp == 0x401 ? 168 : cp == 0x451 ? 184 : cp - 0x410 + 192;
+        } else if (cp == 0x401 || cp == 0x451) {
+            code = cp == 0x401 ? 240 : 241;
+        } else {
+            const unsigned k = cp - 0x410;  // А=0 .. я=63
+            code = k < 48 ? 128 + k : 224 + (k - 48);
+        }
+        out.push_back(static_cast<std::uint8_t>(code));
+    }
+    return out;
+}
+
+CodePage Detect(const std::vector<std::uint8_t>& b) { return DetectCodePage(b.data(), b.size()); }
+
+TEST(ShortTextDetection, SingleByteTextsThatHappenToBeValidUtf8) {
+    struct Case {
+        const char* text;
+        CodePage savedIn;
+    };
+    const Case cases[] = {
+        // р..я are lead bytes of three-byte sequences in cp866, а..п continuation bytes.
+        {"разума,", CodePage::Dos},
+        {"рад уже сам тебя", CodePage::Dos},
+        // C5 B8 is a valid U+0178: both readings are plausible, and the text is tiny.
+        {"Её\n", CodePage::Win},
+        {"Её", CodePage::Win},
+        // An English letter typed for a Russian one breaks the word, but the UTF-8 reading would
+        // be characters of unrelated scripts.
+        {"Cтоп.", CodePage::Dos},
+        {"смеpти", CodePage::Dos},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = InPage(c.text, c.savedIn);
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(IsUtf8Sample(bytes.data(), bytes.size())) << "not a case of the trap";
+        EXPECT_EQ(Detect(bytes), c.savedIn);
+    }
+}
+
+TEST(ShortTextDetection, Utf8TextsStayUtf8) {
+    const char* const cases[] = {
+        "Да\n",
+        "Её\n",
+        "Привет, мир!",
+        "“Hi,” she said — and left…\n",
+        "It’s the user’s file.",
+        "\t   «/usr/share/dpkg».\n",
+        "character («-»)",
+        "with the exception of ⟨newline⟩.",
+        "café",
+        "László Nagy.\n",
+        "recipients´ email",
+        "50°",
+        "№ 5",
+        "price: 5 €",
+        "😀",
+        "Hello 😀\n",
+        "\xEF\xBB\xBFHello",
+        "» » »",  // three multi-byte characters are no longer a tiny sample
+    };
+    for (const char* text : cases) {
+        EXPECT_EQ(Detect(Bytes(text)), CodePage::Utf8) << text;
+    }
+    // Fewer than three, with both readings plausible (cp1251 "В» В»"), stay single-byte.
+    EXPECT_EQ(Detect(Bytes("» »")), CodePage::Win);
+}
+
+TEST(ShortTextDetection, TheScannerCountsTheRussianLettersOfSuchAText) {
+    MemoryFileSystem fs;
+    fs.Put("/dos.txt", InPage("рад уже сам тебя", CodePage::Dos));
+    auto scan = ScanFile(fs, "/dos.txt", true, CodePage::Win, nullptr);
+    ASSERT_TRUE(scan.ok()) << scan.error();
+    EXPECT_EQ(scan->page, CodePage::Dos);
+    EXPECT_EQ(scan->counts[FlatIndex(CharClass::Rus, 1)], 2);   // А
+    EXPECT_EQ(scan->counts[FlatIndex(CharClass::Rus, 6)], 2);   // Е
+    EXPECT_EQ(scan->counts[FlatIndex(CharClass::Rus, 32)], 1);  // Я
+}
+
+TEST(ShapeOfTest, BreaksAndOddBytes) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const HighByteTable& page;
+        SingleByteShape shape;
+    };
+    const Case cases[] = {
+        {"a capital after a small letter (Dos тА)", "\xE2\x80", kDosHighBytes, {1, 1, 0, 0, 1}},
+        {"a small after a capital (Win Её)", "\xC5\xB8", kWinHighBytes, {1, 1, 0, 0, 0}},
+        {"« right after a letter (Win В«)", "\xC2\xAB", kWinHighBytes, {0, 1, 1, 0, 1}},
+        {"« before a word, » after it", "\xAB\xC2\xBB", kWinHighBytes, {0, 1, 2, 0, 0}},
+        {"an English letter before and after", "f\xC3x", kWinHighBytes, {0, 1, 0, 0, 2}},
+        {"box drawing in cp866", "\xB0\xA0", kDosHighBytes, {1, 0, 0, 1, 0}},
+        {"Ukrainian letters are letters", "\xB2\xE4", kWinHighBytes, {1, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto b = Bytes(c.bytes);
+        const SingleByteShape got = ShapeOf(b.data(), b.size(), c.page);
+        EXPECT_EQ(got.lower, c.shape.lower) << c.what;
+        EXPECT_EQ(got.upper, c.shape.upper) << c.what;
+        EXPECT_EQ(got.signs, c.shape.signs) << c.what;
+        EXPECT_EQ(got.odd, c.shape.odd) << c.what;
+        EXPECT_EQ(got.breaks, c.shape.breaks) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tallix
