@@ -27,7 +27,7 @@
 #include "commands/com_dlg.h"
 #include "commands/menu_commands.h"
 #include "platform/posix_file_system.h"
-#include "core/run_driver.h"
+#include "core/run_count.h"
 #include "present/form1.h"
 #include "present/message_boxes.h"
 
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
     // The run alone, without a window, for context.
     tallix::StatsState bare;
     bare.Load();
-    bare.FilePath = file;
-    bare.FileOpened = true;
+    bare.filePath = file;
+    bare.fileOpened = true;
     double bestCli = 1e300, bestWindow = 1e300, bestCore = 1e300;
     for (int r = 0; r < reps; ++r) {
         // Alternated, so that both see the same state of the machine.
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         bestWindow = std::min(bestWindow, Seconds(start));
         if (boxes.shown > 0 || !window.LastOutcome().tookPlace()) return 1;
         start = std::chrono::steady_clock::now();
-        tallix::RunDriver(bare, fs, tallix::NumberFormat{});
+        tallix::RunCount(bare, fs);
         bestCore = std::min(bestCore, Seconds(start));
     }
     struct stat st {};

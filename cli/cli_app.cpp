@@ -6,20 +6,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <system_error>
 
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
 #include "cli/locale_format.h"
-#include "cli/machine_output.h"
 #include "cli/terminal_progress.h"
 #include "core/parallel_run.h"
 #include "core/program_info.h"
-#include "core/result_lists.h"
-#include "core/run_driver.h"
+#include "core/run_count.h"
+#include "core/system_error.h"
+#include "platform/atomic_file.h"
 #include "platform/posix_file_system.h"
-#include "report/report_writer.h"
+#include "results/captions.h"
+#include "results/machine_output.h"
 #include "results/quoting.h"
+#include "results/report.h"
+#include "results/rows.h"
 
 namespace tallix::cli {
 
@@ -41,18 +43,17 @@ bool WriteStdout(const std::string& text) {
 void ChoosePath(StatsState& st, const std::string& path) {
     struct stat info {};
     const bool folder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    st.FileOpened = !folder;
-    st.FolderOpened = folder;
-    (folder ? st.FolderPath : st.FilePath) = path;
+    st.fileOpened = !folder;
+    st.folderOpened = folder;
+    (folder ? st.folderPath : st.filePath) = path;
 }
 
-ReportInput ReportOf(const RunOutcome& out, Count totalChars) {
-    ResultRows lv = out.lists[ListId::LV], lv1 = out.lists[ListId::LV1],
-               lv2 = out.lists[ListId::LV2];
-    SortRows(lv, 0);
-    SortRows(lv1, 0);
-    SortRows(lv2, 0);
-    return ReportInputFromRows(lv, lv1, lv2, totalChars);
+// The report of the window's lists as they stand after a run: sorted by label.
+ReportInput ReportOf(const StatsState& st, const NumberFormat& format) {
+    const ResultLists lists = BuildRows(st, format);
+    return {SortedRows(lists[ListId::RusTotals], kDefaultSortColumn),
+            SortedRows(lists[ListId::EngTotals], kDefaultSortColumn),
+            SortedRows(lists[ListId::SignTotals], kDefaultSortColumn), st.totalChars};
 }
 
 std::string TextOutput(const ReportInput& report) {
@@ -86,42 +87,44 @@ int RunCli(int argc, const char* const* argv) {
 
     PosixFileSystem fs;
     TerminalProgress progress(::isatty(STDERR_FILENO) == 1);
-    const RunOutcome out = ParallelRunDriver(st, fs, format, options.jobs, &progress);
+    const RunOutcome out = RunCountParallel(st, fs, options.jobs, &progress);
     progress.Finish();
     if (!out.tookPlace()) {
-        Complain(QuoteName(out.fatalPath), out.fatal.error());
+        Complain(QuoteName(out.errorPath), out.error.error());
         return kExitFailure;
     }
     for (const FileRecord& f : out.files) {
         if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path), f.reason);
     }
 
-    const ReportInput report = ReportOf(out, st.TotalChars);
+    const ReportInput report = ReportOf(st, format);
     std::string text;
     switch (options.format) {
         case OutputFormat::Text:
             text = TextOutput(report);
             break;
         case OutputFormat::Csv:
-            text = CsvOutput(CharacterRows(st));
+            text = CsvOutput(MachineRows(st));
             break;
         case OutputFormat::Json:
-            text = JsonOutput(options.path, out, st, CharacterRows(st));
+            text = JsonOutput(options.path, out, st, MachineRows(st));
             break;
     }
     int status = kExitAllCounted;
     if (!WriteStdout(text)) {
-        Complain("standard output", std::generic_category().message(errno));
+        Complain("standard output", SystemErrorText(errno));
         status = kExitFailure;
     }
     if (options.reportPath) {
         std::string about;
-        if (Status saved = SaveReport(*options.reportPath, report, &about); !saved) {
+        if (Status saved =
+                ReplaceFileAtomically(*options.reportPath, BuildReport(report), &about);
+            !saved) {
             Complain(QuoteName(about), saved.error());
             status = kExitFailure;
         }
     }
-    std::fprintf(stderr, "%s\n", out.caption.c_str());
+    std::fprintf(stderr, "%s\n", RunCaption(out.seconds, st.totalChars, format).c_str());
 
     if (status == kExitFailure) return status;
     if (out.notCounted() == 0) return kExitAllCounted;

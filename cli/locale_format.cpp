@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "cli/text_escape.h"
+#include "results/text_escape.h"
 
 namespace tallix::cli {
 

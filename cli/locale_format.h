@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/number_text.h"
+#include "results/number_text.h"
 
 namespace tallix::cli {
 

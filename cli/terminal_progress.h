@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/progress.h"
-#include "core/run_driver.h"
+#include "core/run_count.h"
 
 namespace tallix::cli {
 

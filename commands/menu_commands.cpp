@@ -115,20 +115,20 @@ void MenuCommands::OpenPathsNow(const QList<QByteArray>& paths) {
 
 void MenuCommands::FileChosen(const std::string& path) {
     StatsState& st = window_.State();
-    st.FilePath = path;
-    st.FileOpened = true;
-    st.FolderOpened = false;
-    window_.setWindowTitle(QString::fromUtf8("Открыт ") + PathText(st.FilePath));
+    st.filePath = path;
+    st.fileOpened = true;
+    st.folderOpened = false;
+    window_.setWindowTitle(QString::fromUtf8("Открыт ") + PathText(st.filePath));
     window_.Command1()->setEnabled(true);
     window_.Command1()->setText(QString::fromUtf8("Начать"));
 }
 
 void MenuCommands::FolderChosen(const std::string& path) {
     StatsState& st = window_.State();
-    st.FolderPath = path;
-    st.FolderOpened = true;
-    st.FileOpened = false;
-    window_.setWindowTitle(QString::fromUtf8("Папка ") + PathText(st.FolderPath));
+    st.folderPath = path;
+    st.folderOpened = true;
+    st.fileOpened = false;
+    window_.setWindowTitle(QString::fromUtf8("Папка ") + PathText(st.folderPath));
     window_.Command1()->setEnabled(true);
     window_.Command1()->setText(QString::fromUtf8("Жми сюда!!!"));
 }

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "commands/com_dlg.h"
+#include "platform/atomic_file.h"
 #include "present/form1.h"
 #include "present/message_boxes.h"
 #include "present/result_list.h"
@@ -11,24 +12,23 @@
 namespace tallix {
 
 ReportInput ReportInputFromWindow(const Form1& window) {
-    return ReportInputFromRows(window.List(ListId::LV)->DisplayedRows(),
-                               window.List(ListId::LV1)->DisplayedRows(),
-                               window.List(ListId::LV2)->DisplayedRows(),
-                               window.State().TotalChars);
+    return {window.List(ListId::RusTotals)->DisplayedRows(),
+            window.List(ListId::EngTotals)->DisplayedRows(),
+            window.List(ListId::SignTotals)->DisplayedRows(), window.State().totalChars};
 }
 
 void SaveStatistics(Form1& window, ComDlg& comDlg) {
     comDlg.DlgOwner = &window;
     comDlg.DlgFilter = QString::fromUtf8(kReportFileFilter);
-    if (window.List(ListId::LV)->topLevelItemCount() == 0) {
+    if (window.List(ListId::RusTotals)->topLevelItemCount() == 0) {
         window.Boxes().Show(&window, QString::fromUtf8("Сохранять пока нечего: сначала откройте "
                                                        "файл или папку и выполните расчёт."));
         return;
     }
     const QString path = comDlg.PickFile();
     if (path.isEmpty()) return;
-    const Status saved = SaveReport(QFile::encodeName(path).toStdString(),
-                                    ReportInputFromWindow(window));
+    const Status saved = ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
+                                               BuildReport(ReportInputFromWindow(window)));
     if (!saved) {
         window.Boxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") + path +
                                          QStringLiteral(":\n") +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/report_writer.h"
+#include "results/report.h"
 
 namespace tallix {
 
@@ -11,7 +11,7 @@ class Form1;
 inline constexpr const char* kReportFileFilter = " Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|";
 
 /// What the report is written from: the rows of LV, LV1 and LV2 as the window shows them, in
-/// their display order, and TotalChars.
+/// their display order, and totalChars.
 ReportInput ReportInputFromWindow(const Form1& window);
 
 /// "Сохранить": asks the chooser for a file name and writes the report there, replacing the

@@ -51,7 +51,4 @@ std::string LabelUtf8(CharClass c, int slot);
 /// Name of a class as used in machine-readable output: "rus", "eng", "sign".
 const char* ClassName(CharClass c);
 
-/// Appends the UTF-8 encoding of a code point.
-void AppendUtf8(std::string& out, char32_t cp);
-
 }  // namespace tallix

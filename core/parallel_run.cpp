@@ -14,7 +14,6 @@
 #include "core/byte_histogram.h"
 #include "core/detection.h"
 #include "core/scanner.h"
-#include "core/shares.h"
 #include "core/utf8_histogram.h"
 
 namespace tallix {
@@ -361,23 +360,14 @@ Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const Folde
         return CountFile(st, scanner, impl_->fs.OpenListed(file), progress, bytesRead);
     }
     ++impl_->expected;
-    Result<FileScan> scan = impl_->Take(index, progress);
-    // From here on exactly what CountFile does with a finished scan.
-    if (!scan) {
-        st.ClearFileCounts();
-        st.FileTotal = 0;
-        return scan.status();
-    }
-    ApplyScan(st, *scan);
-    if (bytesRead) *bytesRead = scan->length;
-    return Status::Ok();
+    return ApplyScan(st, impl_->Take(index, progress), bytesRead);
 }
 
-RunOutcome ParallelRunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
-                             unsigned jobs, RunObserver* observer, ParallelLimits limits) {
-    if (jobs <= 1) return RunDriver(st, fs, format, observer);
+RunOutcome RunCountParallel(StatsState& st, FileSystem& fs, unsigned jobs, RunObserver* observer,
+                            ParallelLimits limits) {
+    if (jobs <= 1) return RunCount(st, fs, observer);
     ParallelFileCounter counter(fs, jobs, limits);
-    return RunDriver(st, fs, format, observer, counter);
+    return RunCount(st, fs, observer, counter);
 }
 
 }  // namespace tallix

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "core/file_system.h"
-#include "core/number_text.h"
-#include "core/run_driver.h"
+#include "core/run_count.h"
 #include "core/stats_state.h"
 
 namespace tallix {
@@ -22,7 +21,7 @@ struct ParallelLimits {
     std::size_t filesInFlight = 0;
 };
 
-/// Counts the files of a run on worker threads while the run driver applies their counts in the
+/// Counts the files of a run on worker threads while the run applies their counts in the
 /// run's order on its own thread, so that totals, records and record files, ties included, are
 /// exactly those of the one-thread run. Small files are read whole by one worker each (through
 /// FileScanner); a file longer than ParallelLimits::chunkBytes is cut into chunks that all workers
@@ -56,10 +55,9 @@ class ParallelFileCounter final : public FileCounter {
     std::unique_ptr<Impl> impl_;
 };
 
-/// The run of the start button (RunDriver) with the files counted on `jobs` threads. The outcome,
-/// the record and the lists are the same as those of RunDriver; jobs <= 1 is RunDriver itself.
-RunOutcome ParallelRunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
-                             unsigned jobs, RunObserver* observer = nullptr,
-                             ParallelLimits limits = {});
+/// The run of the start button (RunCount) with the files counted on `jobs` threads. The outcome
+/// and the statistics are the same as those of RunCount; jobs <= 1 is RunCount itself.
+RunOutcome RunCountParallel(StatsState& st, FileSystem& fs, unsigned jobs,
+                            RunObserver* observer = nullptr, ParallelLimits limits = {});
 
 }  // namespace tallix

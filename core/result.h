@@ -32,8 +32,13 @@ template <typename T>
 class Result {
 public:
     Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
-    Result(Status failure) : v_(std::move(failure)) {}  // NOLINT
+    /// A failure. An OK status carries no value, so it is refused: the result is then a failure
+    /// with the text kNoValue, never a success without a value.
+    Result(Status failure)  // NOLINT: implicit by design
+        : v_(failure.ok() ? Status::Error(kNoValue) : std::move(failure)) {}
     static Result Error(std::string text) { return Result(Status::Error(std::move(text))); }
+    /// The error text of a Result made from an OK Status.
+    static constexpr const char* kNoValue = "internal error: a result without a value";
 
     bool ok() const { return std::holds_alternative<T>(v_); }
     explicit operator bool() const { return ok(); }

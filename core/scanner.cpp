@@ -7,7 +7,7 @@
 #include "core/byte_histogram.h"
 #include "core/detection.h"
 #include "core/reading_plausibility.h"
-#include "core/shares.h"
+#include "core/records.h"
 #include "core/utf8_histogram.h"
 
 namespace tallix {
@@ -179,37 +179,23 @@ SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
     return counts;
 }
 
-void StoreFileCounts(StatsState& st, const SlotCounts& counts) {
-    // The flat slots run through Rus, Eng and Sign in order (see FlatIndex).
-    static_assert(FlatIndex(CharClass::Eng, 1) == kRusSlots + 1 &&
-                  FlatIndex(CharClass::Sign, 1) == kRusSlots + kEngSlots + 1);
-    const Count* flat = counts.data() + 1;
-    std::copy(flat, flat + kRusSlots, st.RusCnt.begin() + 1);
-    std::copy(flat + kRusSlots, flat + kRusSlots + kEngSlots, st.EngCnt.begin() + 1);
-    std::copy(flat + kRusSlots + kEngSlots, flat + kRusSlots + kEngSlots + kSignSlots,
-              st.SignCnt.begin() + 1);
-    // The per-file counts also hold Eng 27..33, which no byte reaches.
-    std::fill(st.EngCnt.begin() + 1 + kEngSlots, st.EngCnt.begin() + 34, Count{0});
-}
-
-void ApplyScan(StatsState& st, const FileScan& scan) {
-    st.codePage.Settle(scan.page);
-    StoreFileCounts(st, scan.counts);
-    CompFile(st);
+Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead) {
+    if (!scan) {
+        st.ClearFileCounts();
+        st.fileTotal = 0;  // the file counts are cleared, and their total with them
+        return scan.status();
+    }
+    st.codePage.Settle(scan->page);
+    TakeFileCounts(st, scan->counts);
+    if (bytesRead) *bytesRead = scan->length;
+    return Status::Ok();
 }
 
 Status CountFile(StatsState& st, FileScanner& scanner, Result<std::unique_ptr<ByteSource>> opened,
                  ProgressSink* progress, std::int64_t* bytesRead) {
-    auto scan = opened ? scanner.Scan(**opened, st.codePage.detect, st.codePage.page, progress)
-                       : Result<FileScan>(opened.status());
-    if (!scan) {
-        st.ClearFileCounts();
-        st.FileTotal = 0;  // the per-file counts are cleared, and their total with them
-        return scan.status();
-    }
-    ApplyScan(st, *scan);
-    if (bytesRead) *bytesRead = scan->length;
-    return Status::Ok();
+    if (!opened) return ApplyScan(st, opened.status(), bytesRead);
+    return ApplyScan(st, scanner.Scan(**opened, st.codePage.detect, st.codePage.page, progress),
+                     bytesRead);
 }
 
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,

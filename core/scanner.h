@@ -25,9 +25,6 @@ CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size);
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
                         const ByteCounts& sampleCounts);
 
-/// Counts of one file, indexed by flat slot (see FlatIndex); index 0 is unused.
-using SlotCounts = std::array<Count, kFlatSlotCount>;
-
 /// The result of reading one whole file.
 struct FileScan {
     SlotCounts counts{};
@@ -81,17 +78,16 @@ class FileScanner {
 /// those of a Utf8Histogram.
 SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 
-/// Copies a scan's counts into the per-file counts of the record (all other per-file slots 0).
-void StoreFileCounts(StatsState& st, const SlotCounts& counts);
+/// What every counter does with a finished scan: settles the code page choice on the scan's
+/// page (see CodePageChoice::Settle) and takes its counts (TakeFileCounts). A failed scan leaves
+/// the file counts cleared with fileTotal 0, changes nothing else and returns its error.
+/// `bytesRead`, when given, receives the file's length on success.
+Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead);
 
-/// What CountFile does with a finished scan: settles the code page choice on the scan's page
-/// (see CodePageChoice::Settle), stores the counts in the per-file counts and calls CompFile.
-void ApplyScan(StatsState& st, const FileScan& scan);
-
-/// Scans one file into the per-file counts of `st`: clears them, reads the file and calls
-/// CompFile. While codePage.detect is on the code page is detected and left in codePage.page;
-/// otherwise codePage.page applies. On failure the per-file counts stay cleared, FileTotal is 0,
-/// the code page choice and the records are unchanged, and the error comes back.
+/// Scans one file into `st`: reads it and applies the scan (ApplyScan): its counts become the
+/// file counts, are added to the run totals and raise the records. While codePage.detect is on the code page is detected and left in codePage.page;
+/// otherwise codePage.page applies. On failure the file counts are cleared, fileTotal is 0,
+/// the totals, the code page choice and the records are unchanged, and the error comes back.
 /// `bytesRead`, when given, receives the file's length on success.
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead = nullptr);

@@ -3,17 +3,11 @@
 namespace tallix {
 
 void StatsState::Load() {
-    FileOpened = false;
+    fileOpened = false;
+    folderOpened = false;
     codePage = CodePageChoice{};
-    FolderOpened = false;
 }
 
-void StatsState::ClearFileCounts() {
-    for (int s = 1; s <= 33; ++s) {
-        RusCnt[s] = 0;
-        EngCnt[s] = 0;
-    }
-    for (int s = 1; s <= kSignSlots; ++s) SignCnt[s] = 0;
-}
+void StatsState::ClearFileCounts() { fileCounts.fill(0); }
 
 }  // namespace tallix

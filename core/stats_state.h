@@ -6,81 +6,57 @@
 
 #include "core/char_class.h"
 #include "core/code_page.h"
+#include "core/code_tables.h"
 
 namespace tallix {
 
 /// Counts are 64-bit so that files over 2 GiB and slots over 21,474,836 stay exact.
 using Count = std::int64_t;
 
-/// The statistics record of the program. Every array is indexed by slot from 1; index 0 is
-/// never used. Paths and file names are raw bytes as the file system gives them.
+/// One value per flat slot (see FlatIndex): index 0, "not counted", is never used.
+template <typename T>
+using PerSlot = std::array<T, kFlatSlotCount>;
+/// Counts of every slot.
+using SlotCounts = PerSlot<Count>;
+
+/// The statistics of the program: numbers only, every measure one array over the flat slots.
+/// Paths and file names are raw bytes as the file system gives them.
 struct StatsState {
-    std::array<Count, 35> RusSum{};
-    std::array<Count, 35> RusCnt{};
-    std::array<std::string, 34> RusTopFile{};
-    std::array<float, 34> RusTop{};
-    std::array<Count, 35> EngSum{};
-    std::array<Count, 35> EngCnt{};
-    std::array<std::string, 34> EngTopFile{};
-    std::array<float, 34> EngTop{};
-    std::array<Count, 44> SignSum{};
-    std::array<Count, 44> SignCnt{};
-    std::array<std::string, 44> SignTopFile{};
-    std::array<float, 44> SignTop{};
-    bool FileOpened = false;
-    bool FolderOpened = false;
-    CodePageChoice codePage;  ///< detection on or off, and the page applied when it is off
-    Count TotalChars = 0;   ///< grand total of the last run's counted characters
-    Count FileTotal = 0;    ///< counted characters of the file scanned last
-    std::string FilePath;
-    std::string CurFileName;
-    std::string FolderPath;
+    SlotCounts fileCounts{};          ///< counts of the file counted last
+    SlotCounts totals{};              ///< counts of the run
+    PerSlot<float> recordShares{};    ///< best share of any file, percent, rounded to 4 places
+    PerSlot<std::string> recordFiles{};  ///< the file of each record: its name without folder
+    bool fileOpened = false;          ///< a file is chosen (filePath)
+    bool folderOpened = false;        ///< a folder is chosen (folderPath)
+    CodePageChoice codePage;          ///< detection on or off, and the page applied when off
+    Count totalChars = 0;             ///< counted characters of the last run
+    Count fileTotal = 0;              ///< counted characters of the file counted last
+    std::string filePath;
+    std::string curFileName;          ///< the name the records of the file counted now carry
+    std::string folderPath;
 
-    /// Per-file count of a slot (1-based).
-    Count& Cnt(CharClass c, int slot);
-    Count Cnt(CharClass c, int slot) const;
-    /// Run total of a slot.
-    Count& Sum(CharClass c, int slot);
-    Count Sum(CharClass c, int slot) const;
-    /// Record share of a slot, percent, stored rounded to 4 places.
-    float& Top(CharClass c, int slot);
-    float Top(CharClass c, int slot) const;
-    /// Record file of a slot: the file name without folder.
-    std::string& TopFile(CharClass c, int slot);
-    const std::string& TopFile(CharClass c, int slot) const;
+    /// A slot's count in the file counted last.
+    Count& FileCount(CharClass c, int slot) { return fileCounts[Flat(c, slot)]; }
+    Count FileCount(CharClass c, int slot) const { return fileCounts[Flat(c, slot)]; }
+    /// A slot's run total.
+    Count& Total(CharClass c, int slot) { return totals[Flat(c, slot)]; }
+    Count Total(CharClass c, int slot) const { return totals[Flat(c, slot)]; }
+    /// A slot's record share.
+    float& RecordShare(CharClass c, int slot) { return recordShares[Flat(c, slot)]; }
+    float RecordShare(CharClass c, int slot) const { return recordShares[Flat(c, slot)]; }
+    /// A slot's record file.
+    std::string& RecordFile(CharClass c, int slot) { return recordFiles[Flat(c, slot)]; }
+    const std::string& RecordFile(CharClass c, int slot) const { return recordFiles[Flat(c, slot)]; }
 
-    /// Sets the flags as the window does when it loads: nothing chosen, Win page, detection on.
+    /// Sets what the window sets when it loads: nothing chosen, Win page, detection on.
     void Load();
-    /// Clears the per-file counts (Rus 1..33, Eng 1..33, Sign 1..43).
+    /// Clears the counts of the file counted last.
     void ClearFileCounts();
-};
 
-// The accessors are used slot by slot in every per-file step of a run, so they are inline.
-inline Count& StatsState::Cnt(CharClass c, int slot) {
-    return c == CharClass::Rus ? RusCnt[slot] : c == CharClass::Eng ? EngCnt[slot] : SignCnt[slot];
-}
-inline Count StatsState::Cnt(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->Cnt(c, slot);
-}
-inline Count& StatsState::Sum(CharClass c, int slot) {
-    return c == CharClass::Rus ? RusSum[slot] : c == CharClass::Eng ? EngSum[slot] : SignSum[slot];
-}
-inline Count StatsState::Sum(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->Sum(c, slot);
-}
-inline float& StatsState::Top(CharClass c, int slot) {
-    return c == CharClass::Rus ? RusTop[slot] : c == CharClass::Eng ? EngTop[slot] : SignTop[slot];
-}
-inline float StatsState::Top(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->Top(c, slot);
-}
-inline std::string& StatsState::TopFile(CharClass c, int slot) {
-    return c == CharClass::Rus   ? RusTopFile[slot]
-           : c == CharClass::Eng ? EngTopFile[slot]
-                                 : SignTopFile[slot];
-}
-inline const std::string& StatsState::TopFile(CharClass c, int slot) const {
-    return const_cast<StatsState*>(this)->TopFile(c, slot);
-}
+  private:
+    static std::size_t Flat(CharClass c, int slot) {
+        return static_cast<std::size_t>(FlatIndex(c, slot));
+    }
+};
 
 }  // namespace tallix

@@ -18,19 +18,6 @@
 
 namespace tallix {
 
-std::string SystemErrorText(int err) { return std::generic_category().message(err); }
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    const bool slash = folder.back() != '/';
-    std::string path;
-    path.reserve(folder.size() + slash + name.size());
-    path.append(folder);
-    if (slash) path.push_back('/');
-    path.append(name);
-    return path;
-}
-
 namespace {
 
 constexpr off_t kSequentialHintFrom = off_t{1} << 20;

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/paths.h"
+#include "core/system_error.h"
 
 namespace tallix {
-
-/// The system's text for an errno value ("No such file or directory", ...).
-std::string SystemErrorText(int err);
 
 class GlobFilter;
 
@@ -59,8 +58,5 @@ FolderEntry StandardInputEntry(const std::string& name);
 /// as /dev/stdin, say): such a path is read as standard input, since opening it anew would wait
 /// for a writer or find nothing.
 bool IsStandardInput(const std::string& path);
-
-/// Joins a folder and a name with one slash.
-std::string JoinPath(const std::string& folder, const std::string& name);
 
 }  // namespace tallix

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/posix_file_system.h"
+#include "core/paths.h"
+#include "core/system_error.h"
 
 namespace tallix {
 

@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include "core/program_info.h"
+#include "results/captions.h"
 #include "present/client_area.h"
 #include "present/layout_fonts.h"
 #include "present/menu_bar_style.h"
@@ -257,8 +258,7 @@ void Form1::Command1Click() {
     running_ = true;
     const QString captionBefore = windowTitle();
     RunFeedback feedback(*this);
-    RunOutcome outcome =
-        RunDriver(state_, *services_.fileSystem, LocaleNumberFormat(), &feedback);
+    RunOutcome outcome = RunCount(state_, *services_.fileSystem, &feedback);
     running_ = false;
     // The bar shows where the run really ended, also after a failure.
     if (outcome.kind != RunKind::NothingChosen) feedback.Sink().Flush();
@@ -266,12 +266,13 @@ void Form1::Command1Click() {
     if (outcome.kind == RunKind::NothingChosen) {
         Boxes().Show(this, QString::fromUtf8(kNothingChosenText),
                      QString::fromUtf8(kNothingChosenTitle));
-    } else if (!outcome.fatal) {
+    } else if (!outcome.error) {
         setWindowTitle(captionBefore);
         Boxes().Show(this, FatalRunText(outcome));
     } else {
-        vivod(outcome.lists);
-        setWindowTitle(Utf8(outcome.caption));
+        const NumberFormat format = LocaleNumberFormat();
+        vivod(BuildRows(state_, format));
+        setWindowTitle(Utf8(RunCaption(outcome.seconds, state_.totalChars, format)));
         if (outcome.notCounted() > 0) Boxes().Show(this, NotCountedText(outcome));
     }
     lastOutcome_ = std::move(outcome);

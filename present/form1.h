@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "core/file_system.h"
-#include "core/number_text.h"
-#include "core/result_lists.h"
-#include "core/run_driver.h"
+#include "core/run_count.h"
 #include "core/stats_state.h"
 #include "present/form1_menus.h"
+#include "results/number_text.h"
+#include "results/rows.h"
 
 class QFrame;
 class QMimeData;

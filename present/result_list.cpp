@@ -18,15 +18,15 @@ using ListColumns = std::array<ColumnLayout, 3>;
 
 ListColumns ColumnsOf(ListId id) {
     switch (id) {
-        case ListId::LV:
-        case ListId::LV1:
+        case ListId::RusTotals:
+        case ListId::EngTotals:
             return {{{"Буква", 700}, {"Количество", 1440}, {"%", 700}}};
-        case ListId::LV2:
+        case ListId::SignTotals:
             return {{{"Знак", 550}, {"Количество", 1440}, {"%", 700}}};
-        case ListId::LVfile:
-        case ListId::LVFileEng:
+        case ListId::RusRecords:
+        case ListId::EngRecords:
             return {{{"Буква", 700}, {"%", 700}, {"Файл", 1440}}};
-        case ListId::LvFileSing:
+        case ListId::SignRecords:
             return {{{"Знак", 700}, {"%", 700}, {"Файл", 1440}}};
     }
     return {};
@@ -34,17 +34,17 @@ ListColumns ColumnsOf(ListId id) {
 
 const char* ObjectNameOf(ListId id) {
     switch (id) {
-        case ListId::LV:
+        case ListId::RusTotals:
             return "LV";
-        case ListId::LV1:
+        case ListId::EngTotals:
             return "LV1";
-        case ListId::LV2:
+        case ListId::SignTotals:
             return "LV2";
-        case ListId::LVfile:
+        case ListId::RusRecords:
             return "LVfile";
-        case ListId::LVFileEng:
+        case ListId::EngRecords:
             return "LVFileEng";
-        case ListId::LvFileSing:
+        case ListId::SignRecords:
             return "LvFileSing";
     }
     return "";
@@ -55,7 +55,7 @@ const char* ObjectNameOf(ListId id) {
 QString CellDisplayText(ListId id, int column, const std::string& cell) {
     // Plain letters: the picture symbols for control codes are missing from the common faces.
     if (column == 0 && cell == "\x7f") return QStringLiteral("DEL");
-    if (column == 2 && !IsGeneralList(id)) {
+    if (column == 2 && !IsTotalsList(id)) {
         // File names are raw bytes; decodeName keeps what is valid UTF-8 and marks the rest.
         return QFile::decodeName(QByteArray::fromStdString(cell));
     }

@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-#include "core/result_lists.h"
+#include "results/rows.h"
 
 namespace tallix {
 

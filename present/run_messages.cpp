@@ -16,7 +16,7 @@ QString FatalRunText(const RunOutcome& outcome) {
     const QString what = outcome.kind == RunKind::Folder
                              ? QString::fromUtf8("Не удалось прочитать папку ")
                              : QString::fromUtf8("Не удалось прочитать файл ");
-    return what + PathText(outcome.fatalPath) + QStringLiteral(":\n") + Utf8(outcome.fatal.error());
+    return what + PathText(outcome.errorPath) + QStringLiteral(":\n") + Utf8(outcome.error.error());
 }
 
 QString NotCountedText(const RunOutcome& outcome, int maxListed) {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/run_driver.h"
+#include "core/run_count.h"
 
 namespace tallix {
 

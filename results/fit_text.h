@@ -4,7 +4,7 @@
 
 #include "core/char_class.h"
 #include "core/letter_fit.h"
-#include "core/number_text.h"
+#include "results/number_text.h"
 #include "results/letter_bars.h"
 
 namespace tallix {

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(later.exitCode(), 0);
 
         QCOMPARE(window.windowTitle(), "Открыт " + texts.path() + "/книга.txt");
-        QVERIFY(window.State().FileOpened);
+        QVERIFY(window.State().fileOpened);
         QVERIFY(window.isVisible());
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text,

@@ -13,10 +13,11 @@
 
 #include "cli_process.h"
 #include "core/char_class.h"
-#include "core/result_lists.h"
-#include "core/run_driver.h"
+#include "core/utf8.h"
+#include "results/rows.h"
+#include "core/run_count.h"
 #include "platform/posix_file_system.h"
-#include "report/report_writer.h"
+#include "results/report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -42,13 +43,14 @@ std::string ReportAsText(const std::string& cp1251) {
 std::string ExpectedReport(const fs::path& path, const NumberFormat& format = {}) {
     StatsState st;
     st.Load();
-    (fs::is_directory(path) ? st.FolderOpened : st.FileOpened) = true;
-    st.FolderPath = st.FilePath = path.string();
+    (fs::is_directory(path) ? st.folderOpened : st.fileOpened) = true;
+    st.folderPath = st.filePath = path.string();
     PosixFileSystem files;
-    RunOutcome out = RunDriver(st, files, format);
-    for (ListId id : {ListId::LV, ListId::LV1, ListId::LV2}) SortRows(out.lists[id], 0);
-    return BuildReport(ReportInputFromRows(out.lists[ListId::LV], out.lists[ListId::LV1],
-                                           out.lists[ListId::LV2], st.TotalChars));
+    RunCount(st, files);
+    ResultLists lists = BuildRows(st, format);
+    for (ListId id : {ListId::RusTotals, ListId::EngTotals, ListId::SignTotals}) SortRows(lists[id], 0);
+    return BuildReport({lists[ListId::RusTotals], lists[ListId::EngTotals],
+                        lists[ListId::SignTotals], st.totalChars});
 }
 
 // RFC 4180 records; every record must end with CR LF.

@@ -37,7 +37,7 @@ struct Snapshot {
     bool buttonEnabled;
 };
 Snapshot Take(const CommandsFixture& f) {
-    return {f.St().FileOpened, f.St().FolderOpened, f.St().FilePath, f.St().FolderPath,
+    return {f.St().fileOpened, f.St().folderOpened, f.St().filePath, f.St().folderPath,
             f.Caption(), f.Button(), f.form.Command1()->isEnabled()};
 }
 void Same(const Snapshot& a, const Snapshot& b) {
@@ -81,8 +81,8 @@ private slots:
         QCOMPARE(f.dialogs.calls[0].nameFilters,
                  (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*) (*)"}));
         QCOMPARE(f.comDlg.DlgFilter, QString("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"));
-        QCOMPARE(f.St().FilePath, std::string("/tmp/тексты/война и мир.txt"));
-        QVERIFY(f.St().FileOpened && !f.St().FolderOpened);
+        QCOMPARE(f.St().filePath, std::string("/tmp/тексты/война и мир.txt"));
+        QVERIFY(f.St().fileOpened && !f.St().folderOpened);
         QCOMPARE(f.Caption(), QString("Открыт /tmp/тексты/война и мир.txt"));
         QVERIFY(f.form.Command1()->isEnabled());
         QCOMPARE(f.Button(), QString("Начать"));
@@ -103,8 +103,8 @@ private slots:
         QCOMPARE(call.title, QString("Выберите папку в которой находять текстовые файлы"));
         QCOMPARE(call.flags, 1u);
         QCOMPARE(f.comDlg.BrowseFlags, std::int16_t{-1});
-        QCOMPARE(f.St().FolderPath, std::string("/home/user/тексты"));
-        QVERIFY(f.St().FolderOpened && !f.St().FileOpened);
+        QCOMPARE(f.St().folderPath, std::string("/home/user/тексты"));
+        QVERIFY(f.St().folderOpened && !f.St().fileOpened);
         QCOMPARE(f.Caption(), QString("Папка /home/user/тексты"));
         QCOMPARE(f.Button(), QString("Жми сюда!!!"));
         QVERIFY(f.form.Command1()->isEnabled());
@@ -120,14 +120,14 @@ private slots:
         f.dialogs.answers = {"/data/folder", "/data/file.txt"};
         f.commands.OpenDClick();
         f.commands.OpenClick();
-        QVERIFY(!f.St().FolderOpened && f.St().FileOpened);
-        QCOMPARE(f.St().FolderPath, std::string("/data/folder"));
+        QVERIFY(!f.St().folderOpened && f.St().fileOpened);
+        QCOMPARE(f.St().folderPath, std::string("/data/folder"));
         QCOMPARE(f.Caption(), QString("Открыт /data/file.txt"));
         QCOMPARE(f.Button(), QString("Начать"));
         f.dialogs.answers = {"/data/other"};
         f.commands.OpenDClick();
-        QCOMPARE(f.St().FilePath, std::string("/data/file.txt"));
-        QVERIFY(f.St().FolderOpened && !f.St().FileOpened);
+        QCOMPARE(f.St().filePath, std::string("/data/file.txt"));
+        QVERIFY(f.St().folderOpened && !f.St().fileOpened);
     }
 
     void cancelledChoosersChangeNothing() {
@@ -203,7 +203,7 @@ private slots:
         auto dos = ScanFile(fs, dir.filePath("a.txt").toStdString(), false, CodePage::Dos, nullptr);
         QVERIFY(dos.ok());
         for (int s = 1; s <= kRusSlots; ++s) {
-            QCOMPARE(f.St().RusSum[s], dos->counts[static_cast<std::size_t>(FlatIndex(CharClass::Rus, s))]);
+            QCOMPARE(f.St().Total(CharClass::Rus, s), dos->counts[static_cast<std::size_t>(FlatIndex(CharClass::Rus, s))]);
         }
         PageItem(f.form.Menus(), CodePage::Win)->trigger();
         QCOMPARE(f.St().codePage.page, CodePage::Win);
@@ -226,9 +226,9 @@ private slots:
         f.commands.OpenClick();
         f.form.Command1Click();
         Count rus = 0;
-        for (int s = 1; s <= kRusSlots; ++s) rus += f.St().RusSum[s];
+        for (int s = 1; s <= kRusSlots; ++s) rus += f.St().Total(CharClass::Rus, s);
         QCOMPARE(rus, Count{0});
-        QVERIFY(f.St().EngSum[1] > 0);
+        QVERIFY(f.St().Total(CharClass::Eng, 1) > 0);
         PageItem(f.form.Menus(), CodePage::Win)->trigger();
         QCOMPARE(f.St().codePage.page, CodePage::Win);
     }
@@ -260,16 +260,16 @@ private slots:
         QMimeData one;
         one.setUrls({QUrl::fromLocalFile(file)});
         QVERIFY(Drop(f.form, &one));
-        QCOMPARE(f.St().FilePath, file.toStdString());
-        QVERIFY(f.St().FileOpened && !f.St().FolderOpened);
+        QCOMPARE(f.St().filePath, file.toStdString());
+        QVERIFY(f.St().fileOpened && !f.St().folderOpened);
         QCOMPARE(f.Caption(), "Открыт " + file);
         QCOMPARE(f.Button(), QString("Начать"));
 
         QMimeData folder;
         folder.setUrls({QUrl::fromLocalFile(dir.path())});
         QVERIFY(Drop(f.form, &folder));
-        QCOMPARE(f.St().FolderPath, dir.path().toStdString());
-        QVERIFY(f.St().FolderOpened && !f.St().FileOpened);
+        QCOMPARE(f.St().folderPath, dir.path().toStdString());
+        QVERIFY(f.St().folderOpened && !f.St().fileOpened);
         QCOMPARE(f.Caption(), "Папка " + dir.path());
         QCOMPARE(f.Button(), QString("Жми сюда!!!"));
 
@@ -299,10 +299,10 @@ private slots:
         QMimeData odd;
         odd.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
         QVERIFY(Drop(f.form, &odd));
-        QCOMPARE(f.St().FilePath, raw.toStdString());
+        QCOMPARE(f.St().filePath, raw.toStdString());
         f.form.Command1Click();
         QVERIFY(f.boxes.shown.empty());
-        QVERIFY(f.St().TotalChars > 0);
+        QVERIFY(f.St().totalChars > 0);
         std::remove(raw.constData());  // QTemporaryDir cannot see names that are not UTF-8
     }
 
@@ -330,7 +330,7 @@ private slots:
         CommandsFixture f;
         const QByteArray first = QFile::encodeName(dir.path());
         f.commands.OpenPaths({first, "/b/второй.txt", "/c"});
-        QVERIFY(f.St().FolderOpened);
+        QVERIFY(f.St().folderOpened);
         QCOMPARE(f.Caption(), "Папка " + dir.path());
         QCOMPARE(f.boxes.shown.size(), std::size_t{1});
         QCOMPARE(f.boxes.shown[0].owner, &f.form);
@@ -364,7 +364,7 @@ private slots:
             QMetaObject::invokeMethod(
                 &commands, [&] {
                     commands.PathsHandedOver({QFile::encodeName(later), "/x"});
-                    pathDuringRun = form.State().FilePath;
+                    pathDuringRun = form.State().filePath;
                 },
                 QThread::currentThread() == form.thread() ? Qt::DirectConnection
                                                           : Qt::BlockingQueuedConnection);
@@ -374,7 +374,7 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(pathDuringRun, counted.toStdString());
         QCOMPARE(form.LastOutcome().kind, RunKind::SingleFile);
-        QCOMPARE(form.State().FilePath, later.toStdString());
+        QCOMPARE(form.State().filePath, later.toStdString());
         QCOMPARE(form.windowTitle(), "Открыт " + later);
         QVERIFY(!form.isMinimized());
         QCOMPARE(boxes.shown.size(), std::size_t{1});
@@ -387,14 +387,14 @@ private slots:
         QVERIFY(testing::WriteBytes(file, "abc"));
         CommandsFixture f;
         f.commands.OpenPath(QFile::encodeName(dir.path()));
-        QVERIFY(f.St().FolderOpened);
+        QVERIFY(f.St().folderOpened);
         QCOMPARE(f.Caption(), "Папка " + dir.path());
         f.commands.OpenPath(QFile::encodeName(file));
-        QVERIFY(f.St().FileOpened);
+        QVERIFY(f.St().fileOpened);
         QCOMPARE(f.Caption(), "Открыт " + file);
         // A name that does not exist opens as a file, as a typed name in the chooser does.
         f.commands.OpenPath(QFile::encodeName(dir.filePath("missing.txt")));
-        QVERIFY(f.St().FileOpened);
+        QVERIFY(f.St().fileOpened);
         // No path: the window stays as it starts.
         CommandsFixture fresh;
         fresh.commands.OpenPath({});

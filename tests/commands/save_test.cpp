@@ -37,13 +37,13 @@ void RunOn(CommandsFixture& f, const QString& folder) {
 }
 
 std::string ExpectedReport(const CommandsFixture& f, int lvColumn) {
-    ResultRows lv = f.form.List(ListId::LV)->DisplayedRows();
-    ResultRows lv1 = f.form.List(ListId::LV1)->DisplayedRows();
-    ResultRows lv2 = f.form.List(ListId::LV2)->DisplayedRows();
+    ResultRows lv = f.form.List(ListId::RusTotals)->DisplayedRows();
+    ResultRows lv1 = f.form.List(ListId::EngTotals)->DisplayedRows();
+    ResultRows lv2 = f.form.List(ListId::SignTotals)->DisplayedRows();
     SortRows(lv, lvColumn);
     SortRows(lv1, 0);
     SortRows(lv2, 0);
-    return BuildReport(ReportInputFromRows(lv, lv1, lv2, f.St().TotalChars));
+    return BuildReport({lv, lv1, lv2, f.St().totalChars});
 }
 
 // Restores the file size limit and SIGXFSZ at the end of a scope.
@@ -105,7 +105,7 @@ private slots:
         FillFolder(data);
         CommandsFixture f;
         RunOn(f, data.path());
-        f.form.List(ListId::LV)->ColumnClick(2);  // "Количество"
+        f.form.List(ListId::RusTotals)->ColumnClick(2);  // "Количество"
         const QString path = out.filePath("sorted.log");
         f.dialogs.answers = {path};
         f.commands.SaveClick();
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(report, ExpectedReport(f, 1));
         QVERIFY(report != ExpectedReport(f, 0));
         // Saving changes nothing in the window.
-        QCOMPARE(f.form.List(ListId::LV)->SortKey(), 1);
+        QCOMPARE(f.form.List(ListId::RusTotals)->SortKey(), 1);
         QVERIFY(f.Caption().startsWith("Время-> "));
     }
 

@@ -63,8 +63,8 @@ private slots:
         PosixFileSystem fs;
         Form1 window({&boxes, &fs, {}});
         QVERIFY(window.Load());
-        window.State().FilePath = QFile::encodeName(dir.filePath("нет.txt")).toStdString();
-        window.State().FileOpened = true;
+        window.State().filePath = QFile::encodeName(dir.filePath("нет.txt")).toStdString();
+        window.State().fileOpened = true;
         window.Command1Click();
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
         std::setlocale(LC_MESSAGES, before.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/char_class.h"
+#include "core/utf8.h"
 #include "core/stats_state.h"
 
 namespace tallix {
@@ -115,24 +116,24 @@ TEST(StatsStateTest, LoadAndClearFileCounts) {
     st.Load();
     EXPECT_EQ(st.codePage.page, CodePage::Win);
     EXPECT_TRUE(st.codePage.detect);
-    EXPECT_FALSE(st.FileOpened);
-    EXPECT_FALSE(st.FolderOpened);
+    EXPECT_FALSE(st.fileOpened);
+    EXPECT_FALSE(st.folderOpened);
 
     for (CharClass c : kAllClasses) {
         for (int s = 1; s <= SlotCount(c); ++s) {
-            st.Cnt(c, s) = 7;
-            st.Sum(c, s) = 9;
+            st.FileCount(c, s) = 7;
+            st.Total(c, s) = 9;
         }
     }
-    st.EngCnt[30] = 5;  // slots 27..33 of Eng are cleared with the Russian ones
+    st.FileCount(CharClass::Eng, 30) = 5;  // slots 27..33 of Eng are cleared with the Russian ones
     st.ClearFileCounts();
     for (CharClass c : kAllClasses) {
         for (int s = 1; s <= SlotCount(c); ++s) {
-            EXPECT_EQ(st.Cnt(c, s), 0);
-            EXPECT_EQ(st.Sum(c, s), 9) << "run totals are not per-file counts";
+            EXPECT_EQ(st.FileCount(c, s), 0);
+            EXPECT_EQ(st.Total(c, s), 9) << "run totals are not per-file counts";
         }
     }
-    EXPECT_EQ(st.EngCnt[30], 0);
+    EXPECT_EQ(st.FileCount(CharClass::Eng, 30), 0);
 }
 
 }  // namespace

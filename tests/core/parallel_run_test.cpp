@@ -1,4 +1,5 @@
 #include "core/parallel_run.h"
+#include "results/rows.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -96,7 +97,7 @@ struct Snapshot {
     CodePage page = CodePage::Win;
     std::vector<std::string> files;  // name, outcome, reason, page, length
     std::vector<std::string> cells;  // every cell of the six lists
-    std::string fatal;
+    std::string error;
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
@@ -104,22 +105,22 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
     Snapshot s;
     for (CharClass c : kAllClasses) {
         for (int slot = 1; slot <= SlotCount(c); ++slot) {
-            s.sums.push_back(st.Sum(c, slot));
-            s.tops.push_back(st.Top(c, slot));
-            s.topFiles.push_back(st.TopFile(c, slot));
+            s.sums.push_back(st.Total(c, slot));
+            s.tops.push_back(st.RecordShare(c, slot));
+            s.topFiles.push_back(st.RecordFile(c, slot));
         }
     }
-    s.totalChars = st.TotalChars;
+    s.totalChars = st.totalChars;
     s.page = st.codePage.page;
     for (const FileRecord& f : out.files) {
         s.files.push_back(f.name + "|" + std::to_string(static_cast<int>(f.outcome)) + "|" +
                           f.reason + "|" + CodePageName(f.page) + "|" + std::to_string(f.length));
     }
-    for (const ResultRows& rows : out.lists.lists) {
+    for (const ResultRows& rows : BuildRows(st, NumberFormat{}).lists) {
         for (const ResultRow& r : rows)
             s.cells.insert(s.cells.end(), r.cells.begin(), r.cells.end());
     }
-    s.fatal = out.fatal.error();
+    s.error = out.error.error();
     return s;
 }
 
@@ -177,11 +178,11 @@ class ParallelRunTest : public ::testing::Test {
                  const std::string& file = {}) {
         StatsState st;
         st.Load();
-        st.FolderOpened = folder;
-        st.FileOpened = !folder;
-        st.FolderPath = dir_.string();
-        st.FilePath = file;
-        const RunOutcome out = ParallelRunDriver(st, files_, {}, jobs, nullptr, limits);
+        st.folderOpened = folder;
+        st.fileOpened = !folder;
+        st.folderPath = dir_.string();
+        st.filePath = file;
+        const RunOutcome out = RunCountParallel(st, files_, jobs, nullptr, limits);
         return SnapshotOf(st, out);
     }
 
@@ -226,7 +227,7 @@ TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
     const std::string broken = Put("broken.txt", text);
     files_.Break(broken, {-1, 30000});
     const Snapshot failed = Run(1, small, false, broken);
-    EXPECT_EQ(failed.fatal, "Input/output error");
+    EXPECT_EQ(failed.error, "Input/output error");
     EXPECT_EQ(Run(6, small, false, broken), failed);
 }
 
@@ -265,13 +266,13 @@ TEST_F(ParallelRunTest, ObserverHearsEveryFileAndTheEndOfALongOne) {
     const std::string longFile = Put("b", std::string(1 << 20, 'q'));
     StatsState st;
     st.Load();
-    st.FileOpened = true;
-    st.FilePath = longFile;
+    st.fileOpened = true;
+    st.filePath = longFile;
     LastProgress progress;
-    const RunOutcome out = ParallelRunDriver(st, files_, {}, 4, &progress, {4096, 0});
+    const RunOutcome out = RunCountParallel(st, files_, 4, &progress, {4096, 0});
     ASSERT_TRUE(out.tookPlace());
     EXPECT_EQ(progress.files, 1);
-    EXPECT_EQ(st.EngSum[17], 1 << 20);
+    EXPECT_EQ(st.Total(CharClass::Eng, 17), 1 << 20);
     EXPECT_TRUE(progress.max == 0 || progress.value == progress.max) << progress.value;
 }
 
@@ -295,10 +296,10 @@ TEST_F(ParallelRunTest, EveryFileEndsAtItsLengthOnTheProgress) {
         Put("f" + std::to_string(i), std::string(lengths[i], 'e'));
     StatsState st;
     st.Load();
-    st.FolderOpened = true;
-    st.FolderPath = dir_.string();
+    st.folderOpened = true;
+    st.folderPath = dir_.string();
     ProgressAtFileStarts progress;
-    ASSERT_TRUE(ParallelRunDriver(st, files_, {}, 4, &progress, {kChunk, 0}).tookPlace());
+    ASSERT_TRUE(RunCountParallel(st, files_, 4, &progress, {kChunk, 0}).tookPlace());
     progress.seen.emplace_back(progress.max, progress.value);
     ASSERT_EQ(progress.seen.size(), lengths.size() + 1);
     for (std::size_t i = 0; i < lengths.size(); ++i) {

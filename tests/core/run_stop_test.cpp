@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/parallel_run.h"
-#include "core/run_driver.h"
+#include "core/run_count.h"
 #include "core/stop_flag.h"
 
 namespace tallix {
@@ -107,24 +107,24 @@ TEST_P(RunStopTest, EndsAtOnceAndChangesNothing) {
 
     StatsState st;
     st.Load();
-    st.FolderOpened = c.folder;
-    st.FileOpened = !c.folder;
-    st.FolderPath = "/folder";
-    st.FilePath = "/big";
+    st.folderOpened = c.folder;
+    st.fileOpened = !c.folder;
+    st.folderPath = "/folder";
+    st.filePath = "/big";
     // Results of an earlier run, which a stopped run must leave alone.
-    st.RusSum[1] = 7;
-    st.RusTop[1] = 12.5f;
-    st.RusTopFile[1] = "earlier.txt";
-    st.TotalChars = 7;
+    st.Total(CharClass::Rus, 1) = 7;
+    st.RecordShare(CharClass::Rus, 1) = 12.5f;
+    st.RecordFile(CharClass::Rus, 1) = "earlier.txt";
+    st.totalChars = 7;
     const StatsState before = st;
 
     StopObserver observer(stop);
     const RunOutcome out =
-        ParallelRunDriver(st, files, {}, c.jobs, &observer, {std::int64_t{1} << 20, 0});
+        RunCountParallel(st, files, c.jobs, &observer, {std::int64_t{1} << 20, 0});
     EXPECT_TRUE(out.stopped);
     EXPECT_FALSE(out.tookPlace());
-    EXPECT_EQ(out.fatal.error(), kStoppedText);
-    EXPECT_TRUE(out.caption.empty());
+    EXPECT_EQ(out.error.error(), kStoppedText);
+    EXPECT_EQ(out.seconds, 0.0);
     // Each thread may finish the one read it had begun.
     EXPECT_LE(files.readsAfterStop.load(), static_cast<int>(c.jobs));
     if (c.stopAtRead == 0) {
@@ -134,14 +134,14 @@ TEST_P(RunStopTest, EndsAtOnceAndChangesNothing) {
 
     for (CharClass cls : kAllClasses) {
         for (int slot = 1; slot <= SlotCount(cls); ++slot) {
-            EXPECT_EQ(st.Sum(cls, slot), before.Sum(cls, slot));
-            EXPECT_EQ(st.Top(cls, slot), before.Top(cls, slot));
-            EXPECT_EQ(st.TopFile(cls, slot), before.TopFile(cls, slot));
+            EXPECT_EQ(st.Total(cls, slot), before.Total(cls, slot));
+            EXPECT_EQ(st.RecordShare(cls, slot), before.RecordShare(cls, slot));
+            EXPECT_EQ(st.RecordFile(cls, slot), before.RecordFile(cls, slot));
         }
     }
-    EXPECT_EQ(st.TotalChars, before.TotalChars);
+    EXPECT_EQ(st.totalChars, before.totalChars);
     EXPECT_EQ(st.codePage.page, before.codePage.page);
-    EXPECT_EQ(st.CurFileName, before.CurFileName);
+    EXPECT_EQ(st.curFileName, before.curFileName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,13 +157,13 @@ TEST(RunStop, UnsetFlagChangesNothingAndTheFlagCanBeCleared) {
     VirtualFileSystem files({30000, 0, 5}, stop, -1);
     StatsState st;
     st.Load();
-    st.FolderOpened = true;
-    st.FolderPath = "/folder";
+    st.folderOpened = true;
+    st.folderPath = "/folder";
     StopObserver observer(stop);
-    const RunOutcome out = ParallelRunDriver(st, files, {}, 4, &observer);
+    const RunOutcome out = RunCountParallel(st, files, 4, &observer);
     ASSERT_TRUE(out.tookPlace());
     EXPECT_FALSE(out.stopped);
-    EXPECT_EQ(st.EngSum[1], 30005);
+    EXPECT_EQ(st.Total(CharClass::Eng, 1), 30005);
     stop.Request();
     stop.Clear();
     EXPECT_FALSE(stop.Requested());

@@ -201,7 +201,7 @@ class CountFileTest : public ::testing::Test {
     Count Total() const {
         Count t = 0;
         for (CharClass c : kAllClasses) {
-            for (int s = 1; s <= SlotCount(c); ++s) t += st.Cnt(c, s);
+            for (int s = 1; s <= SlotCount(c); ++s) t += st.FileCount(c, s);
         }
         return t;
     }
@@ -240,9 +240,9 @@ TEST_F(CountFileTest, SpecificBytesUnderEachTable) {
         st.codePage.page = c.win ? CodePage::Win : CodePage::Dos;
         fs.Put("/f", c.bytes);
         ASSERT_TRUE(Scan("/f").ok());
-        EXPECT_EQ(st.Cnt(c.slot.cls, c.slot.slot), c.count);
+        EXPECT_EQ(st.FileCount(c.slot.cls, c.slot.slot), c.count);
         EXPECT_EQ(Total(), c.total);
-        EXPECT_EQ(st.FileTotal, c.total) << "CompFile ran";
+        EXPECT_EQ(st.fileTotal, c.total) << "RaiseRecords ran";
         EXPECT_EQ(st.codePage.page, c.win ? CodePage::Win : CodePage::Dos) << "without detection the menu's page stays";
     }
 }
@@ -252,8 +252,8 @@ TEST_F(CountFileTest, DetectionDecidesOnTheFirstBlockAndAppliesItToTheWholeFile)
     fs.Put("/ascii", "Hello, World! 123");
     ASSERT_TRUE(Scan("/ascii").ok());
     EXPECT_EQ(st.codePage.page, CodePage::Dos);
-    EXPECT_EQ(st.Cnt(E, 12), 3);  // l
-    EXPECT_EQ(st.FileTotal, 15);
+    EXPECT_EQ(st.FileCount(E, 12), 3);  // l
+    EXPECT_EQ(st.fileTotal, 15);
 
     // Win letters after a neutral first block: judged Dos, so byte 192 counts nowhere.
     fs.Put("/late-win", std::string(10000, ' ') + std::string(500, '\xC0'));
@@ -264,15 +264,15 @@ TEST_F(CountFileTest, DetectionDecidesOnTheFirstBlockAndAppliesItToTheWholeFile)
     fs.Put("/win", std::string("\xCF\xF0\xE8\xE2\xE5\xF2 \xB8"));  // Привет ё
     ASSERT_TRUE(Scan("/win").ok());
     EXPECT_EQ(st.codePage.page, CodePage::Win);
-    EXPECT_EQ(st.Cnt(R, 17), 1);  // П
-    EXPECT_EQ(st.Cnt(R, 33), 1);  // ё
+    EXPECT_EQ(st.FileCount(R, 17), 1);  // П
+    EXPECT_EQ(st.FileCount(R, 33), 1);  // ё
 
     fs.opens = 0;
     fs.Put("/dos", std::string("\x8F\xE0\xA8\xA2\xA5\xE2 \xF1"));  // Привет ё
     ASSERT_TRUE(Scan("/dos").ok());
     EXPECT_EQ(st.codePage.page, CodePage::Dos);
-    EXPECT_EQ(st.Cnt(R, 17), 1);
-    EXPECT_EQ(st.Cnt(R, 33), 1);
+    EXPECT_EQ(st.FileCount(R, 17), 1);
+    EXPECT_EQ(st.FileCount(R, 33), 1);
     EXPECT_EQ(fs.opens, 1) << "a file is opened once, detection included";
 }
 
@@ -286,11 +286,11 @@ TEST_F(CountFileTest, ASecondFileLeavesNothingOfTheFirst) {
     ProgressLog log;
     ASSERT_TRUE(Scan("/empty", &log).ok());
     EXPECT_EQ(Total(), 0);
-    EXPECT_EQ(st.FileTotal, 0);
+    EXPECT_EQ(st.fileTotal, 0);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"max 0", "min 0", "value 1", "value 0"}));
     ASSERT_TRUE(Scan("/other").ok());
     EXPECT_EQ(Total(), 1);
-    EXPECT_EQ(st.Cnt(E, 26), 1);
+    EXPECT_EQ(st.FileCount(E, 26), 1);
 }
 
 TEST_F(CountFileTest, AFailedFileLeavesClearedCountsAndNoRecord) {
@@ -325,12 +325,12 @@ TEST_F(CountFileTest, AFailedFileLeavesClearedCountsAndNoRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         st.Load();
-        st.CurFileName = "good.txt";
+        st.curFileName = "good.txt";
         fs.Put("/good", "bbbb\xC0");
         ASSERT_TRUE(Scan("/good").ok());
         ASSERT_EQ(st.codePage.page, CodePage::Win);
-        ASSERT_EQ(st.TopFile(E, 2), "good.txt");
-        const float engTop = st.Top(E, 2);
+        ASSERT_EQ(st.RecordFile(E, 2), "good.txt");
+        const float engTop = st.RecordShare(E, 2);
 
         const std::string path = std::string("/bad-") + c.what;
         if (c.refuse) {
@@ -338,16 +338,16 @@ TEST_F(CountFileTest, AFailedFileLeavesClearedCountsAndNoRecord) {
         } else if (std::string(c.what) != "missing") {
             fs.Put(path, text, c.fault);
         }
-        st.CurFileName = "bad.txt";
+        st.curFileName = "bad.txt";
         const Status status = Scan(path);
         EXPECT_FALSE(status.ok());
         EXPECT_EQ(status.error(), c.error);
         EXPECT_EQ(Total(), 0);
-        EXPECT_EQ(st.FileTotal, 0);
+        EXPECT_EQ(st.fileTotal, 0);
         EXPECT_EQ(st.codePage.page, CodePage::Win) << "the failed file's table is not stored";
-        EXPECT_EQ(st.Top(E, 1), 0.0f) << "no record raised";
-        EXPECT_EQ(st.Top(E, 2), engTop);
-        EXPECT_EQ(st.TopFile(E, 2), "good.txt");
+        EXPECT_EQ(st.RecordShare(E, 1), 0.0f) << "no record raised";
+        EXPECT_EQ(st.RecordShare(E, 2), engTop);
+        EXPECT_EQ(st.RecordFile(E, 2), "good.txt");
     }
 }
 
@@ -358,18 +358,6 @@ TEST_F(CountFileTest, ReportsTheLengthRead) {
     EXPECT_EQ(length, 12345);
 }
 
-TEST(StoreFileCountsTest, CopiesEveryFlatSlot) {
-    SlotCounts counts{};
-    for (int i = 1; i < kFlatSlotCount; ++i) counts[i] = 1000 + i;
-    StatsState st;
-    st.EngCnt[30] = 3;
-    StoreFileCounts(st, counts);
-    for (int i = 1; i < kFlatSlotCount; ++i) {
-        const SlotRef ref = FromFlatIndex(i);
-        EXPECT_EQ(st.Cnt(ref.cls, ref.slot), 1000 + i);
-    }
-    EXPECT_EQ(st.EngCnt[30], 0);
-}
 
 }  // namespace
 }  // namespace tallix

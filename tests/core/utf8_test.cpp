@@ -368,27 +368,21 @@ TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
     st.Load();
     ASSERT_TRUE(CountFile(st, fs, "/utf8.txt", nullptr).ok());
     EXPECT_EQ(st.codePage.page, CodePage::Utf8);
-    const auto utf8Counts = st.RusCnt;
-    const auto utf8Eng = st.EngCnt;
-    const auto utf8Sign = st.SignCnt;
-    EXPECT_EQ(st.FileTotal, [&] {
+    const SlotCounts utf8Counts = st.fileCounts;
+    EXPECT_EQ(st.fileTotal, [&] {
         Count t = 0;
         for (Count n : ReferenceUtf8Counts(utf8)) t += n;
         return t;
     }());
-    EXPECT_GT(st.Cnt(R, 33), 0);
+    EXPECT_GT(st.FileCount(R, 33), 0);
 
     ASSERT_TRUE(CountFile(st, fs, "/dos.txt", nullptr).ok());
     EXPECT_EQ(st.codePage.page, CodePage::Dos);
-    EXPECT_EQ(st.RusCnt, utf8Counts);
-    EXPECT_EQ(st.EngCnt, utf8Eng);
-    EXPECT_EQ(st.SignCnt, utf8Sign);
+    EXPECT_EQ(st.fileCounts, utf8Counts);
 
     ASSERT_TRUE(CountFile(st, fs, "/win.txt", nullptr).ok());
     EXPECT_EQ(st.codePage.page, CodePage::Win);
-    EXPECT_EQ(st.RusCnt, utf8Counts);
-    EXPECT_EQ(st.EngCnt, utf8Eng);
-    EXPECT_EQ(st.SignCnt, utf8Sign);
+    EXPECT_EQ(st.fileCounts, utf8Counts);
 }
 
 TEST(Utf8Scan, SequencesAcrossBlockBoundariesAndTheMenuChoice) {
@@ -420,11 +414,11 @@ TEST(Utf8Scan, SequencesAcrossBlockBoundariesAndTheMenuChoice) {
     st.codePage = {false, CodePage::Utf8};
     fs.Put("/cp1251", std::string("\xCF\xF0\xE8\xE2\xE5\xF2 ok"));
     ASSERT_TRUE(CountFile(st, fs, "/cp1251", nullptr).ok());
-    EXPECT_EQ(st.FileTotal, 2);
+    EXPECT_EQ(st.fileTotal, 2);
     EXPECT_EQ(st.codePage.page, CodePage::Utf8);
     st.codePage.page = CodePage::Win;
     ASSERT_TRUE(CountFile(st, fs, "/cp1251", nullptr).ok());
-    EXPECT_EQ(st.FileTotal, 8);
+    EXPECT_EQ(st.fileTotal, 8);
 }
 
 TEST(Utf8Scan, CodePageNames) {

@@ -353,7 +353,7 @@ TEST_F(PosixFileSystemTest, CountsAFileUnderANonUtf8Name) {
     st.Load();
     ASSERT_TRUE(CountFile(st, fs_, path, nullptr).ok());
     EXPECT_EQ(st.codePage.page, CodePage::Win);
-    EXPECT_EQ(st.FileTotal, 7);
+    EXPECT_EQ(st.fileTotal, 7);
 }
 
 // Records only the last position, to check the end of a huge file cheaply.
@@ -392,11 +392,11 @@ TEST_F(PosixFileSystemTest, ASparseFileOver2GiBCountsExactly) {
     EXPECT_EQ(progress.max, length);
     EXPECT_EQ(progress.beforeLast, length + 1);
     EXPECT_EQ(progress.last, length);
-    EXPECT_EQ(st.Cnt(CharClass::Eng, 1), 1);
-    EXPECT_EQ(st.Cnt(CharClass::Eng, 2), 1);
-    EXPECT_EQ(st.Cnt(CharClass::Eng, 26), 2);
-    EXPECT_EQ(st.Cnt(CharClass::Rus, 1), 1);
-    EXPECT_EQ(st.FileTotal, 5) << "the zero bytes are not counted";
+    EXPECT_EQ(st.FileCount(CharClass::Eng, 1), 1);
+    EXPECT_EQ(st.FileCount(CharClass::Eng, 2), 1);
+    EXPECT_EQ(st.FileCount(CharClass::Eng, 26), 2);
+    EXPECT_EQ(st.FileCount(CharClass::Rus, 1), 1);
+    EXPECT_EQ(st.fileTotal, 5) << "the zero bytes are not counted";
 }
 
 TEST(PathTextTest, JoinBaseAndErrorTexts) {

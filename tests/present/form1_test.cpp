@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 
 #include "core/program_info.h"
-#include "core/run_driver.h"
+#include "core/run_count.h"
 #include "present/form1.h"
 #include "present/result_list.h"
 #include "present/run_messages.h"
@@ -37,8 +37,8 @@ using tallix::testing::ScriptedBoxes;
 
 namespace {
 
-constexpr ListId kAllLists[] = {ListId::LV,     ListId::LV1,       ListId::LV2,
-                                ListId::LVfile, ListId::LVFileEng, ListId::LvFileSing};
+constexpr ListId kAllLists[] = {ListId::RusTotals,     ListId::EngTotals,       ListId::SignTotals,
+                                ListId::RusRecords, ListId::EngRecords, ListId::SignRecords};
 
 struct Window {
     ScriptedBoxes boxes;
@@ -55,9 +55,9 @@ void FillSampleFolder(const QTemporaryDir& dir) {
 }
 
 void ChooseFolder(Form1& form, const QString& path) {
-    form.State().FolderPath = path.toStdString();
-    form.State().FolderOpened = true;
-    form.State().FileOpened = false;
+    form.State().folderPath = path.toStdString();
+    form.State().folderOpened = true;
+    form.State().fileOpened = false;
     form.Command1()->setEnabled(true);
 }
 
@@ -65,10 +65,11 @@ void ChooseFolder(Form1& form, const QString& path) {
 ResultLists CoreLists(const QString& folder) {
     StatsState st;
     st.Load();
-    st.FolderPath = folder.toStdString();
-    st.FolderOpened = true;
+    st.folderPath = folder.toStdString();
+    st.folderOpened = true;
     PosixFileSystem fs;
-    return RunDriver(st, fs, NumberFormat{}).lists;
+    RunCount(st, fs);
+    return BuildRows(st, NumberFormat{});
 }
 
 QString Header(const ResultList* list, int column) { return list->headerItem()->text(column); }
@@ -148,8 +149,8 @@ private slots:
         QVERIFY(w.form.Frame(0)->isEnabled());
         QCOMPARE(w.form.Frame(1)->pos(), QPoint(-20000, 32));
         QVERIFY(!w.form.Frame(1)->isEnabled());
-        QCOMPARE(w.form.List(ListId::LV)->parentWidget(), w.form.Frame(0));
-        QCOMPARE(w.form.List(ListId::LVfile)->parentWidget(), w.form.Frame(1));
+        QCOMPARE(w.form.List(ListId::RusTotals)->parentWidget(), w.form.Frame(0));
+        QCOMPARE(w.form.List(ListId::RusRecords)->parentWidget(), w.form.Frame(1));
     }
 
     void tabClicksSwapThePages() {
@@ -220,7 +221,7 @@ private slots:
         QCOMPARE(b->fontInfo().family(), QString("Liberation Serif"));
         QCOMPARE(w.form.TS()->fontInfo().family(), QString("Liberation Serif"));
         QCOMPARE(w.form.ClockPanel()->fontInfo().family(), QString("Liberation Sans"));
-        QCOMPARE(w.form.List(ListId::LV)->fontInfo().family(), QString("Liberation Sans"));
+        QCOMPARE(w.form.List(ListId::RusTotals)->fontInfo().family(), QString("Liberation Sans"));
         QCOMPARE(w.form.findChild<QLabel*>("Label2")->text(), QString("Английские буквы"));
         QCOMPARE(w.form.findChild<QLabel*>("Label6")->text(), QString("Знаки и цифры"));
         QCOMPARE(w.form.ProgressBar1()->value(), 0);
@@ -308,11 +309,11 @@ private slots:
     void loadSetsTheInitialState() {
         Window w;
         StatsState& st = w.form.State();
-        st.FileOpened = st.FolderOpened = true;
+        st.fileOpened = st.folderOpened = true;
         st.codePage = {false, CodePage::Dos};
         w.form.Command1()->setEnabled(true);
         QVERIFY(w.form.Load());
-        QVERIFY(!st.FileOpened && !st.FolderOpened && st.codePage.page == CodePage::Win && st.codePage.detect);
+        QVERIFY(!st.fileOpened && !st.folderOpened && st.codePage.page == CodePage::Win && st.codePage.detect);
         QVERIFY(!w.form.Command1()->isEnabled());
         QVERIFY(w.boxes.shown.empty());
     }
@@ -336,9 +337,9 @@ private slots:
         QCOMPARE(w.boxes.shown[0].text, QString("Пожалуйста откройте какой-нибудь файл"));
         QCOMPARE(w.boxes.shown[0].title, QString("Предупреждение!!!!"));
         QCOMPARE(w.form.windowTitle(), QString("Tallix 1.2"));
-        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 0);
-        QCOMPARE(w.form.State().RusSum, before.RusSum);
-        QCOMPARE(w.form.State().FileOpened, before.FileOpened);
+        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 0);
+        QCOMPARE(w.form.State().totals, before.totals);
+        QCOMPARE(w.form.State().fileOpened, before.fileOpened);
     }
 
     void enterPressesTheButtonOnlyWhileEnabled() {
@@ -353,9 +354,9 @@ private slots:
         QCOMPARE(runs.count(), 0);
         QVERIFY(w.boxes.shown.empty());
         ChooseFolder(w.form, dir.path());
-        QTest::keyClick(w.form.List(ListId::LV), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(w.form.List(ListId::RusTotals), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(runs.count(), 1);
-        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
     }
 
     void folderRunFillsTheListsWithWhatTheCoreComputed() {
@@ -373,25 +374,25 @@ private slots:
             QVERIFY2(SameRows(w.form.List(id)->DisplayedRows(), rows),
                      qPrintable(w.form.List(id)->objectName()));
         }
-        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
-        QCOMPARE(w.form.List(ListId::LVFileEng)->topLevelItemCount(), 26);
-        QCOMPARE(w.form.List(ListId::LvFileSing)->topLevelItemCount(), 43);
-        const Count total = w.form.State().TotalChars;
+        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.List(ListId::EngRecords)->topLevelItemCount(), 26);
+        QCOMPARE(w.form.List(ListId::SignRecords)->topLevelItemCount(), 43);
+        const Count total = w.form.State().totalChars;
         QVERIFY(total > 0);
         QVERIFY(w.form.windowTitle().startsWith("Время-> "));
         QVERIFY(w.form.windowTitle().endsWith(QString("c.   Букв->  %1").arg(total)));
         QCOMPARE(w.form.ProgressBar1()->value(), w.form.ProgressBar1()->maximum());
         // The record of "а" (Rus slot 1) was set by one of the two texts.
-        auto* lvfile = w.form.List(ListId::LVfile);
+        auto* lvfile = w.form.List(ListId::RusRecords);
         const QString file = lvfile->topLevelItem(0)->text(2);
         QVERIFY(file == "a-win.txt" || file == "b-dos.txt");
 
         // A second run leaves exactly the same rows, not twice as many.
         w.form.Command1Click();
-        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
-        ResultRows rows = expected[ListId::LV];
+        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
+        ResultRows rows = expected[ListId::RusTotals];
         SortRows(rows, 0);
-        QVERIFY(SameRows(w.form.List(ListId::LV)->DisplayedRows(), rows));
+        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), rows));
     }
 
     void numbersFollowTheLocalesDecimalSeparator() {
@@ -407,7 +408,7 @@ private slots:
                     .match(w.form.windowTitle())
                     .hasMatch());
         bool comma = false;
-        for (const ResultRow& row : w.form.List(ListId::LV)->DisplayedRows()) {
+        for (const ResultRow& row : w.form.List(ListId::RusTotals)->DisplayedRows()) {
             QVERIFY(row.cells[2].find('.') == std::string::npos);
             comma = comma || row.cells[2].find(',') != std::string::npos;
         }
@@ -443,13 +444,13 @@ private slots:
         QVERIFY(w.form.Load());
         w.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-        ResultList* lv = w.form.List(ListId::LV);
+        ResultList* lv = w.form.List(ListId::RusTotals);
         ClickHeader(lv, 1);
         QCOMPARE(lv->SortKey(), 1);
-        QCOMPARE(w.form.List(ListId::LV1)->SortKey(), 0);  // the others keep theirs
+        QCOMPARE(w.form.List(ListId::EngTotals)->SortKey(), 0);  // the others keep theirs
         ChooseFolder(w.form, dir.path());
         w.form.Command1Click();
-        ResultRows rows = CoreLists(dir.path())[ListId::LV];
+        ResultRows rows = CoreLists(dir.path())[ListId::RusTotals];
         SortRows(rows, 1);
         QVERIFY(SameRows(lv->DisplayedRows(), rows));
         // Text order, not numeric: a count text of "100" stands before one of "20".
@@ -469,7 +470,7 @@ private slots:
         ChooseFolder(w.form, dir.path());
         w.form.Command1Click();
         const ResultLists core = CoreLists(dir.path());
-        for (ListId id : {ListId::LV, ListId::LV2}) {
+        for (ListId id : {ListId::RusTotals, ListId::SignTotals}) {
             ResultList* list = w.form.List(id);
             for (int column : {1, 1, 2, 0}) {  // the same header twice: ascending stays
                 ClickHeader(list, column);
@@ -482,9 +483,9 @@ private slots:
         }
         // The details lists sort by file name and by best share too.
         QTest::mouseClick(w.form.TS(), Qt::LeftButton, {}, w.form.TS()->tabRect(1).center());
-        ResultList* details = w.form.List(ListId::LvFileSing);
+        ResultList* details = w.form.List(ListId::SignRecords);
         ClickHeader(details, 2);
-        ResultRows rows = core[ListId::LvFileSing];
+        ResultRows rows = core[ListId::SignRecords];
         SortRows(rows, 2);
         QVERIFY(SameRows(details->DisplayedRows(), rows));
         // The key chosen stays in force for the next run.
@@ -499,7 +500,7 @@ private slots:
         QVERIFY(w.form.Load());
         ChooseFolder(w.form, dir.path());
         w.form.Command1Click();
-        for (ListId id : {ListId::LV2, ListId::LvFileSing}) {
+        for (ListId id : {ListId::SignTotals, ListId::SignRecords}) {
             ResultList* list = w.form.List(id);
             QTreeWidgetItem* last = nullptr;
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -517,7 +518,7 @@ private slots:
             }
         }
         // Sorting still treats it as code 127: after "~" (126), the last of the signs.
-        QCOMPARE(static_cast<ResultItem*>(w.form.List(ListId::LV2)->topLevelItem(42))->Row().slot.slot, 43);
+        QCOMPARE(static_cast<ResultItem*>(w.form.List(ListId::SignTotals)->topLevelItem(42))->Row().slot.slot, 43);
     }
 
     void cellDisplayText_data() {
@@ -559,8 +560,8 @@ private slots:
         QVERIFY(!text.contains("a-win.txt"));
         QVERIFY(text.startsWith("Не посчитаны файлы: 2 из 5."));
         // The counted files are in the lists all the same.
-        QVERIFY(w.form.State().TotalChars > 0);
-        QCOMPARE(w.form.List(ListId::LV)->topLevelItemCount(), 33);
+        QVERIFY(w.form.State().totalChars > 0);
+        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
     }
 
     void failedRunLeavesTheListsAsTheyWere() {
@@ -570,8 +571,8 @@ private slots:
         QVERIFY(w.form.Load());
         ChooseFolder(w.form, dir.path());
         w.form.Command1Click();
-        const ResultRows before = w.form.List(ListId::LV)->DisplayedRows();
-        const Count total = w.form.State().TotalChars;
+        const ResultRows before = w.form.List(ListId::RusTotals)->DisplayedRows();
+        const Count total = w.form.State().totalChars;
 
         const QString missing = dir.filePath("no-such-folder");
         ChooseFolder(w.form, missing);
@@ -581,17 +582,17 @@ private slots:
         QVERIFY(w.boxes.shown[0].text.contains(missing));
         QVERIFY(w.boxes.shown[0].text.contains("No such file or directory"));
         QCOMPARE(w.form.windowTitle(), "Папка " + missing);
-        QVERIFY(SameRows(w.form.List(ListId::LV)->DisplayedRows(), before));
-        QCOMPARE(w.form.State().TotalChars, total);
+        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), before));
+        QCOMPARE(w.form.State().totalChars, total);
 
         // A chosen file that cannot be read: the same.
-        w.form.State().FileOpened = true;
-        w.form.State().FilePath = dir.filePath("gone.txt").toStdString();
+        w.form.State().fileOpened = true;
+        w.form.State().filePath = dir.filePath("gone.txt").toStdString();
         w.form.Command1Click();
         QCOMPARE(w.boxes.shown.size(), std::size_t{2});
         QVERIFY(w.boxes.shown[1].text.contains("gone.txt"));
-        QVERIFY(SameRows(w.form.List(ListId::LV)->DisplayedRows(), before));
-        QCOMPARE(w.form.State().TotalChars, total);
+        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), before));
+        QCOMPARE(w.form.State().totalChars, total);
     }
 
     void singleLocalPathOfADrop_data() {

@@ -1,4 +1,4 @@
-#include "core/run_driver.h"
+#include "core/run_count.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "platform/posix_file_system.h"
+#include "results/rows.h"
 #include "tests/support/temp_folder.h"
 
 namespace tallix {
@@ -28,18 +30,18 @@ struct Results {
 };
 
 Results ResultsOf(const StatsState& st) {
-    Results r{{}, {}, {}, st.TotalChars};
+    Results r{{}, {}, {}, st.totalChars};
     for (CharClass c : kAllClasses) {
         for (int s = 1; s <= SlotCount(c); ++s) {
-            r.sums.push_back(st.Sum(c, s));
-            r.tops.push_back(st.Top(c, s));
-            r.topFiles.push_back(st.TopFile(c, s));
+            r.sums.push_back(st.Total(c, s));
+            r.tops.push_back(st.RecordShare(c, s));
+            r.topFiles.push_back(st.RecordFile(c, s));
         }
     }
     return r;
 }
 
-class RunDriverTest : public ::testing::Test {
+class RunCountTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::MakeTempFolder("tallix-run");
@@ -56,59 +58,65 @@ class RunDriverTest : public ::testing::Test {
         return p.string();
     }
     RunOutcome RunFolder(const fs::path& folder) {
-        st_.FileOpened = false;
-        st_.FolderOpened = true;
-        st_.FolderPath = folder.string();
-        return RunDriver(st_, fs_, {});
+        st_.fileOpened = false;
+        st_.folderOpened = true;
+        st_.folderPath = folder.string();
+        return RunCount(st_, fs_);
     }
     RunOutcome RunFile(const std::string& path) {
-        st_.FileOpened = true;
-        st_.FolderOpened = false;
-        st_.FilePath = path;
-        return RunDriver(st_, fs_, {});
+        st_.fileOpened = true;
+        st_.folderOpened = false;
+        st_.filePath = path;
+        return RunCount(st_, fs_);
     }
+
+    // The lists the statistics give now.
+    ResultLists Rows() const { return BuildRows(st_, NumberFormat{}); }
 
     fs::path dir_;
     StatsState st_;
     PosixFileSystem fs_;
 };
 
-TEST_F(RunDriverTest, FolderOfTwoFilesSumsThemAndRepeatsIdentically) {
+TEST_F(RunCountTest, FolderOfTwoFilesSumsThemAndRepeatsIdentically) {
     Put("a.txt", "aab!");           // Eng 1: 2, Eng 2: 1, Sign 1: 1
     Put("b.log", "a\xC0\xC0\xC1");  // Eng 1: 1, Rus 1 (А): 2, Rus 2 (Б): 1, read as Win
     const RunOutcome first = RunFolder(dir_);
-    ASSERT_TRUE(first.tookPlace()) << first.fatal.error();
+    ASSERT_TRUE(first.tookPlace()) << first.error.error();
     EXPECT_EQ(first.kind, RunKind::Folder);
-    EXPECT_EQ(st_.EngSum[1], 3);
-    EXPECT_EQ(st_.EngSum[2], 1);
-    EXPECT_EQ(st_.SignSum[1], 1);
-    EXPECT_EQ(st_.RusSum[1], 2);
-    EXPECT_EQ(st_.RusSum[2], 1);
-    EXPECT_EQ(st_.TotalChars, 8);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 1), 3);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 2), 1);
+    EXPECT_EQ(st_.Total(CharClass::Sign, 1), 1);
+    EXPECT_EQ(st_.Total(CharClass::Rus, 1), 2);
+    EXPECT_EQ(st_.Total(CharClass::Rus, 2), 1);
+    EXPECT_EQ(st_.totalChars, 8);
     // Eng 1 has 50 % in a.txt and 25 % in b.log; А only occurs in b.log.
-    EXPECT_FLOAT_EQ(st_.EngTop[1], 50.0f);
-    EXPECT_EQ(st_.EngTopFile[1], "a.txt");
-    EXPECT_FLOAT_EQ(st_.RusTop[1], 50.0f);
-    EXPECT_EQ(st_.RusTopFile[1], "b.log");
+    EXPECT_FLOAT_EQ(st_.RecordShare(CharClass::Eng, 1), 50.0f);
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 1), "a.txt");
+    EXPECT_FLOAT_EQ(st_.RecordShare(CharClass::Rus, 1), 50.0f);
+    EXPECT_EQ(st_.RecordFile(CharClass::Rus, 1), "b.log");
     ASSERT_EQ(first.files.size(), 2u);
     EXPECT_EQ(first.files[0].name, "a.txt");
     EXPECT_EQ(first.files[1].page, CodePage::Win);
     EXPECT_EQ(first.files[1].length, 4);
     EXPECT_EQ(first.counted(), 2u);
-    EXPECT_EQ(first.lists[ListId::LV1][0].cells[1], "3");
-    EXPECT_EQ(first.lists[ListId::LV1][0].cells[2], "37.5");
+    const ResultLists firstRows = Rows();
+    EXPECT_EQ(firstRows[ListId::EngTotals][0].cells[1], "3");
+    EXPECT_EQ(firstRows[ListId::EngTotals][0].cells[2], "37.5");
 
     const Results before = ResultsOf(st_);
     const RunOutcome second = RunFolder(dir_);
     EXPECT_EQ(ResultsOf(st_), before);
-    for (int i = 0; i < kListCount; ++i) {
-        for (std::size_t r = 0; r < first.lists.lists[i].size(); ++r) {
-            EXPECT_EQ(second.lists.lists[i][r].cells, first.lists.lists[i][r].cells);
+    EXPECT_EQ(second.files.size(), first.files.size());
+    const ResultLists secondRows = Rows();
+    for (std::size_t i = 0; i < kListCount; ++i) {
+        for (std::size_t r = 0; r < firstRows.lists[i].size(); ++r) {
+            EXPECT_EQ(secondRows.lists[i][r].cells, firstRows.lists[i][r].cells);
         }
     }
 }
 
-TEST_F(RunDriverTest, EmptyFolderClearsEverythingAnEarlierRunLeft) {
+TEST_F(RunCountTest, EmptyFolderClearsEverythingAnEarlierRunLeft) {
     Put("x.txt", "xyz");
     ASSERT_TRUE(RunFile((dir_ / "x.txt").string()).tookPlace());
     fs::create_directory(dir_ / "empty");
@@ -117,11 +125,10 @@ TEST_F(RunDriverTest, EmptyFolderClearsEverythingAnEarlierRunLeft) {
     EXPECT_TRUE(out.files.empty());
     StatsState cleared;
     EXPECT_EQ(ResultsOf(st_), ResultsOf(cleared));
-    const std::string tail = "Букв->  0";
-    EXPECT_EQ(out.caption.substr(out.caption.size() - tail.size()), tail);
+    EXPECT_EQ(st_.totalChars, 0);
 }
 
-TEST_F(RunDriverTest, SubfoldersAreLeftOutAndEveryExtensionCounts) {
+TEST_F(RunCountTest, SubfoldersAreLeftOutAndEveryExtensionCounts) {
     Put("one.dat", "a");
     Put("noext", "b");
     fs::create_directory(dir_ / "sub");
@@ -132,12 +139,12 @@ TEST_F(RunDriverTest, SubfoldersAreLeftOutAndEveryExtensionCounts) {
     std::vector<std::string> names;
     for (const auto& f : out.files) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"noext", "one.dat", "zlink"}));
-    EXPECT_EQ(st_.EngSum[1], 2);
-    EXPECT_EQ(st_.EngSum[2], 1);
-    EXPECT_EQ(st_.EngSum[3], 0);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 1), 2);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 2), 1);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 3), 0);
 }
 
-TEST_F(RunDriverTest, OddNamesAreCountedAndRecordedAsRawBytes) {
+TEST_F(RunCountTest, OddNamesAreCountedAndRecordedAsRawBytes) {
     const std::string cp1251Name = "\xEF\xF0\xE8\xEC\xE5\xF0.txt";  // "пример" in code page 1251
     Put(cp1251Name, "a");
     Put("with space.txt", "bb");
@@ -145,14 +152,14 @@ TEST_F(RunDriverTest, OddNamesAreCountedAndRecordedAsRawBytes) {
     const RunOutcome out = RunFolder(dir_);
     ASSERT_TRUE(out.tookPlace());
     EXPECT_EQ(out.counted(), 3u);
-    EXPECT_EQ(st_.EngTopFile[1], cp1251Name);
-    EXPECT_EQ(st_.EngTopFile[2], "with space.txt");
-    EXPECT_EQ(st_.EngTopFile[3], "-dash");
-    EXPECT_EQ(st_.SignTopFile[1], "-dash");
-    EXPECT_EQ(out.lists[ListId::LVFileEng][0].cells[2], cp1251Name);
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 1), cp1251Name);
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 2), "with space.txt");
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 3), "-dash");
+    EXPECT_EQ(st_.RecordFile(CharClass::Sign, 1), "-dash");
+    EXPECT_EQ(Rows()[ListId::EngRecords][0].cells[2], cp1251Name);
 }
 
-TEST_F(RunDriverTest, FifoAndDanglingLinkAreNamedAndTheRestCounted) {
+TEST_F(RunCountTest, FifoAndDanglingLinkAreNamedAndTheRestCounted) {
     Put("a.txt", "aa");
     ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
     fs::create_symlink(dir_ / "gone", dir_ / "broken");
@@ -168,10 +175,10 @@ TEST_F(RunDriverTest, FifoAndDanglingLinkAreNamedAndTheRestCounted) {
     EXPECT_NE(out.files[2].reason.find("named pipe"), std::string::npos);
     EXPECT_EQ(out.counted(), 2u);
     EXPECT_EQ(out.notCounted(), 2u);
-    EXPECT_EQ(st_.TotalChars, 3);
+    EXPECT_EQ(st_.totalChars, 3);
 }
 
-TEST_F(RunDriverTest, UnreadableFileIsLeftOutWithItsReason) {
+TEST_F(RunCountTest, UnreadableFileIsLeftOutWithItsReason) {
     Put("a.txt", "aaaa");
     Put("b.txt", "b");
     ASSERT_EQ(::chmod((dir_ / "a.txt").c_str(), 0), 0);
@@ -185,13 +192,13 @@ TEST_F(RunDriverTest, UnreadableFileIsLeftOutWithItsReason) {
     ASSERT_EQ(out.files.size(), 2u);
     EXPECT_EQ(out.files[0].outcome, FileOutcome::Failed);
     EXPECT_EQ(out.files[0].reason, "Permission denied");
-    EXPECT_EQ(st_.EngSum[1], 0);
-    EXPECT_EQ(st_.EngTop[1], 0.0f);
-    EXPECT_EQ(st_.EngSum[2], 1);
-    EXPECT_EQ(st_.TotalChars, 1);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 1), 0);
+    EXPECT_EQ(st_.RecordShare(CharClass::Eng, 1), 0.0f);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 2), 1);
+    EXPECT_EQ(st_.totalChars, 1);
 }
 
-TEST_F(RunDriverTest, RunThatCannotTakePlaceLeavesPreviousResults) {
+TEST_F(RunCountTest, RunThatCannotTakePlaceLeavesPreviousResults) {
     Put("a.txt", "abc!");
     ASSERT_TRUE(RunFolder(dir_).tookPlace());
     const Results before = ResultsOf(st_);
@@ -212,59 +219,59 @@ TEST_F(RunDriverTest, RunThatCannotTakePlaceLeavesPreviousResults) {
     for (const Case& c : cases) {
         const RunOutcome out = c.folder ? RunFolder(c.path) : RunFile(c.path.string());
         EXPECT_FALSE(out.tookPlace()) << c.path;
-        EXPECT_EQ(out.fatal.error(), c.reason) << c.path;
-        EXPECT_EQ(out.fatalPath, c.path.string());
+        EXPECT_EQ(out.error.error(), c.reason) << c.path;
+        EXPECT_EQ(out.errorPath, c.path.string());
         EXPECT_EQ(ResultsOf(st_), before) << c.path;
     }
 }
 
-TEST_F(RunDriverTest, SingleFileRunCarriesItsNameAndKeepsFolderRecords) {
+TEST_F(RunCountTest, SingleFileRunCarriesItsNameAndKeepsFolderRecords) {
     Put("a.txt", "ab");
     Put("b.txt", "bbbb!");
     ASSERT_TRUE(RunFolder(dir_).tookPlace());
-    EXPECT_EQ(st_.EngTopFile[2], "b.txt");
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 2), "b.txt");
     const std::string single = Put("c.txt", "aaab");  // Eng 1: 75 % beats 50 %; Eng 2 does not
     const RunOutcome out = RunFile(single);
     ASSERT_TRUE(out.tookPlace());
     EXPECT_EQ(out.kind, RunKind::SingleFile);
-    EXPECT_EQ(st_.EngSum[1], 3);  // replaced, not added
-    EXPECT_EQ(st_.EngSum[2], 1);
-    EXPECT_EQ(st_.SignSum[1], 0);
-    EXPECT_FLOAT_EQ(st_.EngTop[1], 75.0f);
-    EXPECT_EQ(st_.EngTopFile[1], "c.txt");
-    EXPECT_FLOAT_EQ(st_.EngTop[2], 80.0f);
-    EXPECT_EQ(st_.EngTopFile[2], "b.txt");
-    EXPECT_EQ(st_.SignTopFile[1], "b.txt");
-    EXPECT_EQ(st_.TotalChars, 4);
+    EXPECT_EQ(st_.Total(CharClass::Eng, 1), 3);  // replaced, not added
+    EXPECT_EQ(st_.Total(CharClass::Eng, 2), 1);
+    EXPECT_EQ(st_.Total(CharClass::Sign, 1), 0);
+    EXPECT_FLOAT_EQ(st_.RecordShare(CharClass::Eng, 1), 75.0f);
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 1), "c.txt");
+    EXPECT_FLOAT_EQ(st_.RecordShare(CharClass::Eng, 2), 80.0f);
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 2), "b.txt");
+    EXPECT_EQ(st_.RecordFile(CharClass::Sign, 1), "b.txt");
+    EXPECT_EQ(st_.totalChars, 4);
 }
 
-TEST_F(RunDriverTest, TiedShareStaysWithTheFileFirstByName) {
+TEST_F(RunCountTest, TiedShareStaysWithTheFileFirstByName) {
     Put("b.txt", "ab");
     Put("a.txt", "ba");
     Put("C.txt", "xy");  // upper case sorts before lower case by bytes
     ASSERT_TRUE(RunFolder(dir_).tookPlace());
-    EXPECT_EQ(st_.EngTopFile[1], "a.txt");
-    EXPECT_EQ(st_.EngTopFile[24], "C.txt");
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 1), "a.txt");
+    EXPECT_EQ(st_.RecordFile(CharClass::Eng, 24), "C.txt");
 }
 
-TEST_F(RunDriverTest, NothingChosenChangesNothing) {
-    st_.FileOpened = st_.FolderOpened = false;
-    st_.EngSum[1] = 7;
+TEST_F(RunCountTest, NothingChosenChangesNothing) {
+    st_.fileOpened = st_.folderOpened = false;
+    st_.Total(CharClass::Eng, 1) = 7;
     const Results before = ResultsOf(st_);
-    const RunOutcome out = RunDriver(st_, fs_, {});
+    const RunOutcome out = RunCount(st_, fs_);
     EXPECT_EQ(out.kind, RunKind::NothingChosen);
     EXPECT_FALSE(out.tookPlace());
-    EXPECT_TRUE(out.caption.empty());
+    EXPECT_EQ(out.seconds, 0.0);
     EXPECT_EQ(ResultsOf(st_), before);
 }
 
-TEST_F(RunDriverTest, ElapsedTimeIsMeasuredAndShownInTheCaption) {
+TEST_F(RunCountTest, ElapsedTimeIsMeasured) {
     Put("a.txt", std::string(200000, 'a'));
     const RunOutcome out = RunFolder(dir_);
     ASSERT_TRUE(out.tookPlace());
     EXPECT_GE(out.seconds, 0.0);
     EXPECT_LT(out.seconds, 60.0);
-    EXPECT_EQ(out.caption, RunCaption(out.seconds, 200000, {}));
+    EXPECT_EQ(st_.totalChars, 200000);
 }
 
 // Follows the hooks a front end uses for its progress display.
@@ -285,14 +292,14 @@ class RecordingObserver : public RunObserver, public ProgressSink {
     std::int64_t last = -1;
 };
 
-TEST_F(RunDriverTest, ObserverHearsEachFileAndItsProgress) {
+TEST_F(RunCountTest, ObserverHearsEachFileAndItsProgress) {
     Put("a.txt", "aa");
     ASSERT_EQ(::mkfifo((dir_ / "b").c_str(), 0644), 0);
     Put("c.txt", std::string(25000, 'c'));
-    st_.FolderOpened = true;
-    st_.FolderPath = dir_.string();
+    st_.folderOpened = true;
+    st_.folderPath = dir_.string();
     RecordingObserver obs;
-    ASSERT_TRUE(RunDriver(st_, fs_, {}, &obs).tookPlace());
+    ASSERT_TRUE(RunCount(st_, fs_, &obs).tookPlace());
     EXPECT_EQ(obs.started, 1);
     EXPECT_EQ(obs.files, (std::vector<std::string>{"a.txt 0/3", "c.txt 2/3"}));
     EXPECT_EQ(obs.maxima, (std::vector<std::int64_t>{2, 25000}));

@@ -1,4 +1,5 @@
-#include "core/number_text.h"
+#include "results/number_text.h"
+#include "results/captions.h"
 
 #include <gtest/gtest.h>
 

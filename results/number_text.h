@@ -22,16 +22,10 @@ std::string ShareText(Count count, Count total, const NumberFormat& format);
 /// A record share (single precision) rounded to 7 significant digits, written like ShareText.
 std::string BestShareText(float share, const NumberFormat& format);
 
-/// TotalChars as the caption and the report show it: a leading space, then the digits.
+/// totalChars as the caption and the report show it: a leading space, then the digits.
 std::string TotalCharsText(Count total);
 
 /// Seconds with exactly two decimals ("0.00" pattern), rounded.
 std::string ElapsedText(double seconds, const NumberFormat& format);
-
-/// The caption after a run: "Время-> " + time + "c.   Букв-> " + TotalCharsText (UTF-8).
-std::string RunCaption(double seconds, Count total, const NumberFormat& format);
-
-/// Caption while a run is under way.
-inline constexpr const char* kRunningCaption = "Программа работает!!!";
 
 }  // namespace tallix

@@ -1,4 +1,4 @@
-#include "report/report_writer.h"
+#include "results/report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "core/program_info.h"
-#include "core/result_lists.h"
-#include "report/cp1251.h"
+#include "core/run_count.h"
+#include "results/rows.h"
+#include "results/cp1251_text.h"
 
 namespace tallix {
 namespace {
@@ -19,13 +20,14 @@ struct Totals {
 
 ReportInput InputFor(const Totals& totals, const NumberFormat& format = {}, int lvSortColumn = 0) {
     StatsState st;
-    for (const auto& [ref, n] : totals.sums) st.Sum(ref.cls, ref.slot) = n;
-    ResultLists lists = vivod(st, format);
-    SortRows(lists[ListId::LV], lvSortColumn);
-    SortRows(lists[ListId::LV1], 0);
-    SortRows(lists[ListId::LV2], 0);
-    return ReportInputFromRows(lists[ListId::LV], lists[ListId::LV1], lists[ListId::LV2],
-                               st.TotalChars);
+    for (const auto& [ref, n] : totals.sums) st.Total(ref.cls, ref.slot) = n;
+    st.totalChars = SumOfTotals(st);
+    ResultLists lists = BuildRows(st, format);
+    SortRows(lists[ListId::RusTotals], lvSortColumn);
+    SortRows(lists[ListId::EngTotals], 0);
+    SortRows(lists[ListId::SignTotals], 0);
+    return {lists[ListId::RusTotals], lists[ListId::EngTotals], lists[ListId::SignTotals],
+            st.totalChars};
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -165,7 +167,7 @@ TEST(ReportWriter, PiecesStartAtPrintZones) {
     };
     for (const Case& c : cases) {
         ReportInput input;
-        input.eng.push_back({'Z', c.count, c.share});
+        input.eng.push_back({{CharClass::Eng, 26}, {"Z", c.count, c.share}});
         EXPECT_EQ(ReportLines(input)[5], c.line) << c.count;
     }
 }
@@ -175,9 +177,10 @@ TEST(ReportWriter, RowsKeepLabelCodesOfTheirSlots) {
     ASSERT_EQ(input.rus.size(), 33u);
     ASSERT_EQ(input.sign.size(), 43u);
     // Column 0 order: Ё right after Е.
-    EXPECT_EQ(input.rus[5].labelCode, 197);
-    EXPECT_EQ(input.rus[6].labelCode, 168);
-    EXPECT_EQ(input.sign.back().labelCode, 127);
+    const auto code = [](const ResultRow& row) { return LabelCode(row.slot.cls, row.slot.slot); };
+    EXPECT_EQ(code(input.rus[5]), 197);
+    EXPECT_EQ(code(input.rus[6]), 168);
+    EXPECT_EQ(code(input.sign.back()), 127);
 }
 
 TEST(Cp1251, EncodesCyrillicAndMarksTheRest) {

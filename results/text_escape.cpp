@@ -1,31 +1,17 @@
-#include "cli/text_escape.h"
+#include "results/text_escape.h"
 
 #include <cstdint>
 
-namespace tallix::cli {
+#include "core/utf8.h"
+
+namespace tallix {
 
 namespace {
 
 // Length of the valid UTF-8 sequence at s[i], or 0 when the byte there does not start one.
 std::size_t SequenceLength(std::string_view s, std::size_t i) {
-    const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(s[i + k]); };
-    const auto cont = [&](std::size_t k) { return i + k < s.size() && (at(k) & 0xC0) == 0x80; };
-    const std::uint8_t b = at(0);
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-    if (b >= 0xE0 && b <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 0;
-        if (b == 0xE0 && at(1) < 0xA0) return 0;   // overlong
-        if (b == 0xED && at(1) >= 0xA0) return 0;  // surrogates
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (b == 0xF0 && at(1) < 0x90) return 0;   // overlong
-        if (b == 0xF4 && at(1) >= 0x90) return 0;  // beyond U+10FFFF
-        return 4;
-    }
-    return 0;
+    const Utf8Char ch = DecodeUtf8(s, i);
+    return ch.valid ? ch.length : 0;
 }
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -110,4 +96,4 @@ std::string CsvField(std::string_view utf8) {
     return out;
 }
 
-}  // namespace tallix::cli
+}  // namespace tallix

@@ -1,4 +1,4 @@
-#include "report/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -12,7 +12,6 @@
 #include <iterator>
 #include <string>
 
-#include "report/report_writer.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -297,14 +296,8 @@ TEST_F(AtomicFileTest, DanglingLinkMakesTheFileWhereItPoints) {
               "Too many levels of symbolic links");
 }
 
-TEST_F(AtomicFileTest, SaveReportWritesBuiltBytes) {
-    const fs::path p = dir_ / "stats.log";
-    ReportInput input;
-    input.rus.push_back({192, "3", "100"});
-    input.totalChars = 3;
-    ASSERT_TRUE(SaveReport(p.string(), input));
-    EXPECT_EQ(ReadAll(p), BuildReport(input));
-    const Status s = SaveReport((dir_ / "none" / "x.log").string(), input);
+TEST_F(AtomicFileTest, MissingFolderIsTheSystemsError) {
+    const Status s = ReplaceFileAtomically((dir_ / "none" / "x.log").string(), "bytes");
     EXPECT_EQ(s.error(), "No such file or directory");
 }
 

@@ -1,12 +1,12 @@
-#include "report/report_writer.h"
+#include "results/report.h"
 
 #include <string_view>
 
 #include "core/char_class.h"
-#include "core/number_text.h"
 #include "core/program_info.h"
-#include "report/atomic_file.h"
-#include "report/cp1251.h"
+#include "core/utf8.h"
+#include "results/cp1251_text.h"
+#include "results/number_text.h"
 
 namespace tallix {
 
@@ -36,45 +36,32 @@ bool IsZeroCount(std::string_view text) {
     return text.find_first_not_of('0') == std::string_view::npos;
 }
 
-std::string RowLine(const ReportRow& row) {
+// A row of a totals list: label, count text, share text.
+std::string RowLine(const ResultRow& row) {
     std::string line;
-    AppendUtf8(line, Cp1251ToUnicode(row.labelCode));
+    AppendUtf8(line, Cp1251ToUnicode(LabelCode(row.slot.cls, row.slot.slot)));
     line += kArrow;
     std::size_t column = 1 + kArrow.size();  // columns written so far
     NextZone(line, column);
-    line += row.countText;
-    column += Columns(row.countText);
+    line += row.cells[1];
+    column += Columns(row.cells[1]);
     NextZone(line, column);
-    line += row.shareText;
+    line += row.cells[2];
     line += " %";
     return line;
 }
 
 void AppendSection(std::vector<std::string>& lines, const char* title,
-                   const std::vector<ReportRow>& rows) {
+                   const ResultRows& rows) {
     lines.emplace_back(title);
-    for (const ReportRow& row : rows) {
-        if (IsZeroCount(row.countText)) continue;
+    for (const ResultRow& row : rows) {
+        if (IsZeroCount(row.cells[1])) continue;
         lines.push_back(RowLine(row));
         lines.emplace_back(kRule);
     }
 }
 
-std::vector<ReportRow> RowsOf(const ResultRows& rows) {
-    std::vector<ReportRow> out;
-    out.reserve(rows.size());
-    for (const ResultRow& r : rows) {
-        out.push_back({LabelCode(r.slot.cls, r.slot.slot), r.cells[1], r.cells[2]});
-    }
-    return out;
-}
-
 }  // namespace
-
-ReportInput ReportInputFromRows(const ResultRows& lv, const ResultRows& lv1, const ResultRows& lv2,
-                                Count totalChars) {
-    return {RowsOf(lv), RowsOf(lv1), RowsOf(lv2), totalChars};
-}
 
 std::vector<std::string> ReportLines(const ReportInput& input) {
     std::vector<std::string> lines;
@@ -101,10 +88,6 @@ std::string BuildReport(const ReportInput& input) {
         out += "\r\n";
     }
     return out;
-}
-
-Status SaveReport(const std::string& path, const ReportInput& input, std::string* errorPath) {
-    return ReplaceFileAtomically(path, BuildReport(input), errorPath);
 }
 
 }  // namespace tallix

@@ -1,6 +1,10 @@
-#include "core/run_driver.h"
+#include "core/run_count.h"
 
 #include <chrono>
+
+#include "core/paths.h"
+#include "core/records.h"
+#include "core/scanner.h"
 
 namespace tallix {
 
@@ -12,28 +16,10 @@ std::size_t RunOutcome::counted() const {
 
 std::size_t RunOutcome::notCounted() const { return files.size() - counted(); }
 
-void AddFileCountsToSums(StatsState& st) {
-    for (int s = 1; s <= kRusSlots; ++s) st.RusSum[s] += st.RusCnt[s];
-    for (int s = 1; s <= kEngSlots; ++s) st.EngSum[s] += st.EngCnt[s];
-    for (int s = 1; s <= kSignSlots; ++s) st.SignSum[s] += st.SignCnt[s];
-}
-
-void CopyFileCountsToSums(StatsState& st) {
-    for (int s = 1; s <= 33; ++s) {
-        st.RusSum[s] = st.RusCnt[s];
-        st.EngSum[s] = st.EngCnt[s];
-    }
-    for (int s = 1; s <= kSignSlots; ++s) st.SignSum[s] = st.SignCnt[s];
-}
-
-void ClearRunTotalsAndRecords(StatsState& st) {
-    for (CharClass c : kAllClasses) {
-        for (int s = 1; s <= SlotCount(c); ++s) {
-            st.Sum(c, s) = 0;
-            st.Top(c, s) = 0.0f;
-            st.TopFile(c, s).clear();
-        }
-    }
+Count SumOfTotals(const StatsState& st) {
+    Count sum = 0;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) sum += st.totals[i];
+    return sum;
 }
 
 namespace {
@@ -54,9 +40,6 @@ class SequentialCounter final : public FileCounter {
     FileSystem& fs_;
     FileScanner scanner_;
 };
-
-// After a file was counted the choice names the page it was read with.
-CodePage PageOf(const StatsState& st) { return st.codePage.page; }
 
 // Ends the counter's use of the entries when a run leaves the scope that holds them.
 class EntriesInUse {
@@ -81,37 +64,38 @@ Status Stopped(RunOutcome& out) {
 
 Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter,
                      const StopFlag* stop, RunOutcome& out) {
-    // Scanned into a copy so that a file that cannot be read leaves every result as it was.
+    // Counted into a copy so that a file that cannot be read leaves every result as it was; the
+    // file's counts replace the totals.
     StatsState work = st;
-    work.CurFileName = BaseName(st.FilePath);
+    work.totals.fill(0);
+    work.curFileName = BaseName(st.filePath);
     // A chosen path, not a listed one: it carries no folder, so it is checked before it is opened.
     const std::vector<FolderEntry> files{
-        {work.CurFileName, st.FilePath, EntryKind::RegularFile, {}, {}}};
+        {work.curFileName, st.filePath, EntryKind::RegularFile, {}, {}}};
     const EntriesInUse inUse(counter, work, files, stop);
     if (StopRequested(stop)) return Stopped(out);
-    if (observer) observer->FileStarting(st.FilePath, 0, 1);
+    if (observer) observer->FileStarting(st.filePath, 0, 1);
     std::int64_t length = 0;
     Status s = counter.Count(work, 0, files[0], observer ? observer->Progress() : nullptr, &length);
     if (StopRequested(stop)) return Stopped(out);
     if (!s) {
         st.ClearFileCounts();
-        out.files.push_back({work.CurFileName, st.FilePath, FileOutcome::Failed, s.error(), {}, 0});
+        out.files.push_back({work.curFileName, st.filePath, FileOutcome::Failed, s.error(), {}, 0});
         return s;
     }
     st = std::move(work);
-    CopyFileCountsToSums(st);
     out.files.push_back(
-        {st.CurFileName, st.FilePath, FileOutcome::Counted, {}, PageOf(st), length});
+        {st.curFileName, st.filePath, FileOutcome::Counted, {}, st.codePage.page, length});
     return Status::Ok();
 }
 
 Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, FileCounter& counter,
                  const StopFlag* stop, RunOutcome& out) {
-    auto listing = fs.ListFolder(record.FolderPath);
+    auto listing = fs.ListFolder(record.folderPath);
     if (!listing) return listing.status();
     // Counted into a copy so that a stopped run leaves every result as it was.
     StatsState st = record;
-    ClearRunTotalsAndRecords(st);
+    ClearTotalsAndRecords(st);
     std::vector<FolderEntry>& entries = *listing;
     const EntriesInUse inUse(counter, st, entries, stop);
     const std::size_t count = entries.size();
@@ -130,7 +114,7 @@ Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, File
             continue;
         }
         if (StopRequested(stop)) return Stopped(out);
-        st.CurFileName = entry.name;
+        st.curFileName = entry.name;
         if (observer) observer->FileStarting(entry.path, i, count);
         std::int64_t length = 0;
         Status s = counter.Count(st, counterIndex++, entry,
@@ -146,12 +130,12 @@ Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, File
                                  0});
             continue;
         }
-        AddFileCountsToSums(st);
+        // After a file was counted the choice names the page it was read with.
         out.files.push_back({std::move(entry.name),
                              std::move(entry.path),
                              FileOutcome::Counted,
                              {},
-                             PageOf(st),
+                             st.codePage.page,
                              length});
     }
     record = std::move(st);
@@ -160,33 +144,30 @@ Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, File
 
 }  // namespace
 
-RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
-                     RunObserver* observer) {
+RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer) {
     SequentialCounter counter(fs);
-    return RunDriver(st, fs, format, observer, counter);
+    return RunCount(st, fs, observer, counter);
 }
 
-RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
-                     RunObserver* observer, FileCounter& counter) {
+RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter) {
     const auto start = std::chrono::steady_clock::now();
     RunOutcome out;
-    if (!st.FileOpened && !st.FolderOpened) return out;
+    if (!st.fileOpened && !st.folderOpened) return out;
     if (observer) observer->RunStarted();
     const StopFlag* stop = observer ? observer->Stop() : nullptr;
-    if (st.FileOpened) {
+    if (st.fileOpened) {
         out.kind = RunKind::SingleFile;
-        out.fatal = RunSingleFile(st, observer, counter, stop, out);
-        out.fatalPath = st.FilePath;
+        out.error = RunSingleFile(st, observer, counter, stop, out);
+        out.errorPath = st.filePath;
     } else {
         out.kind = RunKind::Folder;
-        out.fatal = RunFolder(st, fs, observer, counter, stop, out);
-        out.fatalPath = st.FolderPath;
+        out.error = RunFolder(st, fs, observer, counter, stop, out);
+        out.errorPath = st.folderPath;
     }
-    if (!out.fatal) return out;
-    out.fatalPath.clear();
-    out.lists = vivod(st, format);
+    if (!out.error) return out;
+    out.errorPath.clear();
+    st.totalChars = SumOfTotals(st);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    out.caption = RunCaption(out.seconds, st.TotalChars, format);
     return out;
 }
 

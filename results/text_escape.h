@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tallix::cli {
+namespace tallix {
 
 /// A JSON string literal, quotes included, for raw bytes. Valid UTF-8 passes through; quote,
 /// backslash, control characters and DEL are escaped; a byte that is not part of valid UTF-8
@@ -18,4 +18,4 @@ std::string ValidUtf8(std::string_view bytes);
 /// a quote, CR or LF.
 std::string CsvField(std::string_view utf8);
 
-}  // namespace tallix::cli
+}  // namespace tallix

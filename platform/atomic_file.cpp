@@ -1,4 +1,4 @@
-#include "report/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,26 +13,16 @@
 #include <system_error>
 #include <vector>
 
+#include "core/paths.h"
+#include "core/system_error.h"
+
 namespace tallix {
 
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
-Status ErrorFrom(int err) { return Status::Error(std::generic_category().message(err)); }
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
+Status ErrorFrom(int err) { return SystemError(err); }
 
 std::deque<std::string> Components(const std::string& path) {
     std::deque<std::string> parts;
@@ -69,7 +59,7 @@ Status Resolve(const std::string& path, std::string& target, bool& viaLink, std:
         const std::string part = std::move(todo.front());
         todo.pop_front();
         if (part == ".") continue;
-        std::string next = Join(done, part);
+        std::string next = JoinPath(done, part);
         struct stat link {};
         // A name that is missing or no link is taken as it is; the calls on the target then
         // give the error that belongs to it.

@@ -1,4 +1,6 @@
-#include "core/result_lists.h"
+#include "results/rows.h"
+
+#include "core/run_count.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +60,12 @@ std::vector<int> SlotsOf(const ResultRows& rows) {
 
 TEST(SortRowsTest, SortsByTextAndBreaksTiesBySlot) {
     StatsState st;
-    st.RusSum[1] = 100;  // А
-    st.RusSum[2] = 20;   // Б
-    st.RusSum[6] = 3;    // Е
-    st.RusSum[33] = 20;  // Ё
-    ResultLists lists = vivod(st, {"."});
-    ResultRows lv = lists[ListId::LV];
+    st.Total(CharClass::Rus, 1) = 100;  // А
+    st.Total(CharClass::Rus, 2) = 20;   // Б
+    st.Total(CharClass::Rus, 6) = 3;    // Е
+    st.Total(CharClass::Rus, 33) = 20;  // Ё
+    ResultLists lists = BuildRows(st, {"."});
+    ResultRows lv = lists[ListId::RusTotals];
 
     SortRows(lv, 0);
     ASSERT_EQ(lv.size(), 33u);
@@ -77,38 +79,37 @@ TEST(SortRowsTest, SortsByTextAndBreaksTiesBySlot) {
     EXPECT_EQ(slots[0], 3);
     EXPECT_EQ(slots[28], 32);
 
-    ResultRows again = lists[ListId::LV];
+    ResultRows again = lists[ListId::RusTotals];
     std::reverse(again.begin(), again.end());
     SortRows(again, 1);
     EXPECT_EQ(SlotsOf(again), slots) << "the order does not depend on the order before";
 }
 
-TEST(VivodTest, RowsTotalsAndTexts) {
+TEST(BuildRowsTest, RowsAndTexts) {
     StatsState st;
-    for (int s = 1; s <= 10; ++s) st.RusSum[s] = 1;
-    for (int s = 1; s <= 5; ++s) st.EngSum[s] = 1;
-    for (int s = 1; s <= 5; ++s) st.SignSum[s] = 1;
-    st.EngSum[30] = 99;  // never shown, never counted
-    st.SignTop[43] = 12.3457f;
-    st.SignTopFile[43] = "x.txt";
-    const ResultLists lists = vivod(st, {","});
-    EXPECT_EQ(st.TotalChars, 20);
+    for (int s = 1; s <= 10; ++s) st.Total(CharClass::Rus, s) = 1;
+    for (int s = 1; s <= 5; ++s) st.Total(CharClass::Eng, s) = 1;
+    for (int s = 1; s <= 5; ++s) st.Total(CharClass::Sign, s) = 1;
+    st.RecordShare(CharClass::Sign, 43) = 12.3457f;
+    st.RecordFile(CharClass::Sign, 43) = "x.txt";
+    st.totalChars = SumOfTotals(st);
+    EXPECT_EQ(st.totalChars, 20);
+    const ResultLists lists = BuildRows(st, {","});
     const int sizes[kListCount] = {33, 26, 43, 33, 26, 43};
     for (int i = 0; i < kListCount; ++i) EXPECT_EQ(lists.lists[i].size(), sizes[i]);
-    EXPECT_EQ(lists[ListId::LV][0].cells, (std::array<std::string, 3>{"А", "1", "5"}));
-    EXPECT_EQ(lists[ListId::LV][32].cells, (std::array<std::string, 3>{"Ё", "0", "0"}));
-    EXPECT_EQ(lists[ListId::LV1][0].cells[2], "5");
-    EXPECT_EQ(lists[ListId::LvFileSing][42].cells,
+    EXPECT_EQ(lists[ListId::RusTotals][0].cells, (std::array<std::string, 3>{"А", "1", "5"}));
+    EXPECT_EQ(lists[ListId::RusTotals][32].cells, (std::array<std::string, 3>{"Ё", "0", "0"}));
+    EXPECT_EQ(lists[ListId::EngTotals][0].cells[2], "5");
+    EXPECT_EQ(lists[ListId::SignRecords][42].cells,
               (std::array<std::string, 3>{"\x7F", "12,3457", "x.txt"}));
-    EXPECT_EQ(lists[ListId::LVfile][0].cells, (std::array<std::string, 3>{"А", "0", ""}));
-    EXPECT_EQ(lists[ListId::LV2][42].slot, (SlotRef{S, 43}));
-    EXPECT_EQ(lists[ListId::LVFileEng][25].slot, (SlotRef{E, 26}));
-    EXPECT_EQ(lists[ListId::LVfile][32].slot, (SlotRef{R, 33}));
+    EXPECT_EQ(lists[ListId::RusRecords][0].cells, (std::array<std::string, 3>{"А", "0", ""}));
+    EXPECT_EQ(lists[ListId::SignTotals][42].slot, (SlotRef{S, 43}));
+    EXPECT_EQ(lists[ListId::EngRecords][25].slot, (SlotRef{E, 26}));
+    EXPECT_EQ(lists[ListId::RusRecords][32].slot, (SlotRef{R, 33}));
 
     StatsState empty;
-    const ResultLists none = vivod(empty, {"."});
-    EXPECT_EQ(empty.TotalChars, 0);
-    for (ListId id : {ListId::LV, ListId::LV1, ListId::LV2}) {
+    const ResultLists none = BuildRows(empty, {"."});
+    for (ListId id : {ListId::RusTotals, ListId::EngTotals, ListId::SignTotals}) {
         for (const ResultRow& r : none[id]) {
             EXPECT_EQ(r.cells[1], "0");
             EXPECT_EQ(r.cells[2], "0");

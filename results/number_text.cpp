@@ -1,10 +1,10 @@
-#include "core/number_text.h"
+#include "results/number_text.h"
 
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 
-#include "core/shares.h"
+#include "core/records.h"
 
 namespace tallix {
 
@@ -65,10 +65,6 @@ std::string ElapsedText(double seconds, const NumberFormat& format) {
     std::string text(buf, end);
     const auto dot = text.find('.');
     return text.substr(0, dot) + format.decimalSeparator + text.substr(dot + 1);
-}
-
-std::string RunCaption(double seconds, Count total, const NumberFormat& format) {
-    return "Время-> " + ElapsedText(seconds, format) + "c.   Букв-> " + TotalCharsText(total);
 }
 
 }  // namespace tallix

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/file_system.h"
-#include "core/number_text.h"
 #include "core/progress.h"
 #include "core/result.h"
-#include "core/result_lists.h"
-#include "core/scanner.h"
 #include "core/stats_state.h"
 #include "core/stop_flag.h"
 
@@ -33,7 +31,7 @@ struct FileRecord {
 class RunObserver {
   public:
     virtual ~RunObserver() = default;
-    /// The run passed the guard; the window shows kRunningCaption now.
+    /// The run passed the guard and begins now.
     virtual void RunStarted() {}
     /// A file is about to be read; index is 0-based among the `count` files of the run.
     virtual void FileStarting(const std::string& path, std::size_t index, std::size_t count) {
@@ -47,22 +45,21 @@ class RunObserver {
 
 enum class RunKind : std::uint8_t { NothingChosen, SingleFile, Folder };
 
-/// The outcome of pressing the start button.
+/// What a run did: numbers and what became of each file; the statistics themselves are in the
+/// StatsState the run counted into. No text but the system's error texts.
 struct RunOutcome {
     RunKind kind = RunKind::NothingChosen;
-    /// Set when the run could not take place (the folder cannot be listed, the chosen file cannot
-    /// be read). The run totals, records and TotalChars are then as they were before.
-    Status fatal;
-    /// The run ended early because its stop flag was set: `fatal` then says kStoppedText, and the
-    /// run totals, records, flags and TotalChars are as they were before the run.
+    /// A failure when the run could not take place (the folder cannot be listed, the chosen file
+    /// cannot be read). The run totals, records and totalChars are then as they were before.
+    Status error;
+    /// The run ended early because its stop flag was set: `error` then says kStoppedText, and the
+    /// run totals, records, code page choice and totalChars are as they were before the run.
     bool stopped = false;
-    std::string fatalPath;          ///< the path the fatal error is about
+    std::string errorPath;          ///< the path the error is about (only on failure)
     std::vector<FileRecord> files;  ///< every file met, counted or not
-    ResultLists lists;              ///< the rebuilt lists (when the run took place)
-    double seconds = 0;             ///< elapsed time, monotonic clock
-    std::string caption;            ///< the caption after the run (when it took place)
+    double seconds = 0;             ///< elapsed time, monotonic clock (when the run took place)
 
-    bool tookPlace() const { return kind != RunKind::NothingChosen && fatal.ok(); }
+    bool tookPlace() const { return kind != RunKind::NothingChosen && error.ok(); }
     std::size_t counted() const;
     std::size_t notCounted() const;
 };
@@ -85,29 +82,25 @@ class FileCounter {
     /// from then on the counter must not touch them.
     virtual void End() {}
     /// Exactly what CountFile does for `file`, the index-th (0-based) RegularFile entry of
-    /// Begin, opened with FileSystem::OpenListed: clears the per-file counts of `st`, fills them
-    /// (settling the code page choice on the page read), calls CompFile; on
-    /// failure leaves them cleared with FileTotal 0 and returns the error.
+    /// Begin, opened with FileSystem::OpenListed, then ApplyScan of its scan: the counts become
+    /// the file counts, are added to the totals and raise the records; on failure the file
+    /// counts are left cleared with fileTotal 0 and the error comes back.
     virtual Status Count(StatsState& st, std::size_t index, const FolderEntry& file,
                          ProgressSink* progress, std::int64_t* bytesRead) = 0;
 };
 
-/// The start button: with neither FileOpened nor FolderOpened nothing happens (kind
-/// NothingChosen). Otherwise a single-file run over FilePath (the records it raises carry the
-/// file's own name) or a folder run over FolderPath (run totals, record shares and record files
-/// cleared first; files in name order; a file that cannot be read is left out and recorded with
-/// its reason), then vivod and the caption. With a stop flag from the observer, the run looks at
-/// it before and after every file and ends early once it is set (RunOutcome::stopped).
-RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
-                     RunObserver* observer = nullptr);
-/// The same run with the files counted by `counter` instead of CountFile one after another.
-RunOutcome RunDriver(StatsState& st, FileSystem& fs, const NumberFormat& format,
-                     RunObserver* observer, FileCounter& counter);
+/// The start button's run: with neither fileOpened nor folderOpened nothing happens (kind
+/// NothingChosen). Otherwise a single-file run over filePath (totals replaced by the file's
+/// counts; the records it raises carry the file's own name) or a folder run over folderPath
+/// (totals, record shares and record files cleared first; files in name order; a file that
+/// cannot be read is left out and recorded with its reason). A run that took place sets
+/// totalChars from the totals. With a stop flag from the observer, the run looks at it before
+/// and after every file and ends early once it is set (RunOutcome::stopped).
+RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer = nullptr);
+/// The same run with the files counted by `counter` instead of one after another.
+RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter);
 
-/// Adds (folder run) or copies (single-file run) the per-file counts into the run totals.
-void AddFileCountsToSums(StatsState& st);
-void CopyFileCountsToSums(StatsState& st);
-/// Clears run totals, record shares and record files, as a folder run does first.
-void ClearRunTotalsAndRecords(StatsState& st);
+/// The sum of all run totals: what totalChars becomes after a run.
+Count SumOfTotals(const StatsState& st);
 
 }  // namespace tallix

@@ -15,9 +15,16 @@ double ShareValue(Count count, Count total);
 /// total must be above 0 and count at most total.
 std::int64_t ShareUnits(Count count, Count total);
 
-/// Sets FileTotal from the per-file counts and raises every record that this file's share beats
-/// (compared in single precision, stored rounded to 4 places), writing CurFileName beside it.
+/// Sets fileTotal from the file counts and raises every record that this file's share beats
+/// (compared in single precision, stored rounded to 4 places), writing curFileName beside it.
 /// A file with no counted character changes no record.
-void CompFile(StatsState& st);
+void RaiseRecords(StatsState& st);
+
+/// The one step that takes a counted file into the statistics: `counts` become the file
+/// counts, are added to the run totals, and raise the records (RaiseRecords).
+void TakeFileCounts(StatsState& st, const SlotCounts& counts);
+
+/// Clears the run totals, record shares and record files, as a folder run does first.
+void ClearTotalsAndRecords(StatsState& st);
 
 }  // namespace tallix

@@ -1,4 +1,4 @@
-#include "core/shares.h"
+#include "core/records.h"
 
 #include <gtest/gtest.h>
 
@@ -51,113 +51,105 @@ TEST(ShareValueTest, IsTheDoubleQuotient) {
     EXPECT_EQ(ShareValue(3'000'000'000, 4'000'000'000), 75.0);
 }
 
-class CompFileTest : public ::testing::Test {
+class RaiseRecordsTest : public ::testing::Test {
   protected:
-    // Sets the per-file counts from (slot, count) pairs, all others 0, and runs CompFile.
+    // Sets the per-file counts from (slot, count) pairs, all others 0, and runs RaiseRecords.
     void File(const std::string& name, std::initializer_list<std::pair<SlotRef, Count>> counts) {
         st.ClearFileCounts();
-        for (const auto& [ref, n] : counts) st.Cnt(ref.cls, ref.slot) = n;
-        st.CurFileName = name;
-        CompFile(st);
+        for (const auto& [ref, n] : counts) st.FileCount(ref.cls, ref.slot) = n;
+        st.curFileName = name;
+        RaiseRecords(st);
     }
     StatsState st;
 };
 
-TEST_F(CompFileTest, TotalAndSharesOfOneFile) {
+TEST_F(RaiseRecordsTest, TotalAndSharesOfOneFile) {
     File("a.txt", {{{R, 1}, 2}, {{R, 33}, 1}, {{E, 26}, 1}, {{S, 1}, 3}, {{S, 43}, 1}});
-    EXPECT_EQ(st.FileTotal, 8);
-    EXPECT_EQ(st.Top(R, 1), 25.0f);
-    EXPECT_EQ(st.Top(R, 33), 12.5f);
-    EXPECT_EQ(st.Top(E, 26), 12.5f);
-    EXPECT_EQ(st.Top(S, 1), 37.5f);
-    EXPECT_EQ(st.Top(S, 43), 12.5f);
+    EXPECT_EQ(st.fileTotal, 8);
+    EXPECT_EQ(st.RecordShare(R, 1), 25.0f);
+    EXPECT_EQ(st.RecordShare(R, 33), 12.5f);
+    EXPECT_EQ(st.RecordShare(E, 26), 12.5f);
+    EXPECT_EQ(st.RecordShare(S, 1), 37.5f);
+    EXPECT_EQ(st.RecordShare(S, 43), 12.5f);
     double sum = 0;
     for (CharClass c : kAllClasses) {
         for (int s = 1; s <= SlotCount(c); ++s) {
-            sum += st.Top(c, s);
-            EXPECT_EQ(st.TopFile(c, s), st.Top(c, s) > 0 ? "a.txt" : "") << s;
+            sum += st.RecordShare(c, s);
+            EXPECT_EQ(st.RecordFile(c, s), st.RecordShare(c, s) > 0 ? "a.txt" : "") << s;
         }
     }
     EXPECT_EQ(sum, 100.0);
 }
 
-TEST_F(CompFileTest, EngSlotsBeyond26DoNotCount) {
-    st.EngCnt[27] = 1000;  // never used; must not enter the total
-    st.EngCnt[1] = 1;
-    CompFile(st);
-    EXPECT_EQ(st.FileTotal, 1);
-    EXPECT_EQ(st.Top(E, 1), 100.0f);
-}
-
-TEST_F(CompFileTest, StoredSharesAreRoundedToFourPlaces) {
+TEST_F(RaiseRecordsTest, StoredSharesAreRoundedToFourPlaces) {
     File("thirds", {{{R, 1}, 1}, {{R, 2}, 2}});
-    EXPECT_EQ(st.Top(R, 1), 33.3333f);
-    EXPECT_EQ(st.Top(R, 2), 66.6667f);
+    EXPECT_EQ(st.RecordShare(R, 1), 33.3333f);
+    EXPECT_EQ(st.RecordShare(R, 2), 66.6667f);
     File("sevenths", {{{E, 1}, 1}, {{E, 2}, 6}});
-    EXPECT_EQ(st.Top(E, 1), 14.2857f);
-    EXPECT_EQ(st.Top(E, 2), 85.7143f);
+    EXPECT_EQ(st.RecordShare(E, 1), 14.2857f);
+    EXPECT_EQ(st.RecordShare(E, 2), 85.7143f);
 }
 
-TEST_F(CompFileTest, EqualShareKeepsTheEarlierFileAndAHigherOneTakesTheRecord) {
+TEST_F(RaiseRecordsTest, EqualShareKeepsTheEarlierFileAndAHigherOneTakesTheRecord) {
     File("first", {{{E, 1}, 1}, {{E, 2}, 7}});    // a 12.5, b 87.5
     File("second", {{{E, 1}, 2}, {{E, 2}, 14}});  // the same shares
-    EXPECT_EQ(st.TopFile(E, 1), "first");
-    EXPECT_EQ(st.TopFile(E, 2), "first");
+    EXPECT_EQ(st.RecordFile(E, 1), "first");
+    EXPECT_EQ(st.RecordFile(E, 2), "first");
     File("third", {{{E, 1}, 1}, {{E, 2}, 3}});  // a 25, b 75
-    EXPECT_EQ(st.Top(E, 1), 25.0f);
-    EXPECT_EQ(st.TopFile(E, 1), "third");
-    EXPECT_EQ(st.Top(E, 2), 87.5f);
-    EXPECT_EQ(st.TopFile(E, 2), "first");
+    EXPECT_EQ(st.RecordShare(E, 1), 25.0f);
+    EXPECT_EQ(st.RecordFile(E, 1), "third");
+    EXPECT_EQ(st.RecordShare(E, 2), 87.5f);
+    EXPECT_EQ(st.RecordFile(E, 2), "first");
     File("only a", {{{E, 1}, 9}});
-    EXPECT_EQ(st.Top(E, 1), 100.0f);
-    EXPECT_EQ(st.TopFile(E, 1), "only a");
+    EXPECT_EQ(st.RecordShare(E, 1), 100.0f);
+    EXPECT_EQ(st.RecordFile(E, 1), "only a");
     File("only a again", {{{E, 1}, 4}});
-    EXPECT_EQ(st.TopFile(E, 1), "only a") << "100 does not beat 100";
+    EXPECT_EQ(st.RecordFile(E, 1), "only a") << "100 does not beat 100";
 }
 
-TEST_F(CompFileTest, ComparedInSinglePrecisionNotAfterRounding) {
+TEST_F(RaiseRecordsTest, ComparedInSinglePrecisionNotAfterRounding) {
     // 12.34562 is stored as 12.3456; a later 12.34561 is, in single precision, above that.
     File("first", {{{R, 1}, 1234562}, {{E, 1}, 10000000 - 1234562}});
-    EXPECT_EQ(st.Top(R, 1), 12.3456f);
+    EXPECT_EQ(st.RecordShare(R, 1), 12.3456f);
     File("second", {{{R, 1}, 1234561}, {{E, 1}, 10000000 - 1234561}});
-    EXPECT_EQ(st.Top(R, 1), 12.3456f);
-    EXPECT_EQ(st.TopFile(R, 1), "second");
+    EXPECT_EQ(st.RecordShare(R, 1), 12.3456f);
+    EXPECT_EQ(st.RecordFile(R, 1), "second");
     File("third", {{{R, 1}, 1234560}, {{E, 1}, 10000000 - 1234560}});
-    EXPECT_EQ(st.TopFile(R, 1), "second") << "12.3456 does not beat 12.3456";
+    EXPECT_EQ(st.RecordFile(R, 1), "second") << "12.3456 does not beat 12.3456";
 }
 
-TEST_F(CompFileTest, NothingCountedChangesNoRecord) {
+TEST_F(RaiseRecordsTest, NothingCountedChangesNoRecord) {
     File("a", {{{S, 5}, 3}});
     File("empty", {});
-    EXPECT_EQ(st.FileTotal, 0);
-    EXPECT_EQ(st.Top(S, 5), 100.0f);
-    EXPECT_EQ(st.TopFile(S, 5), "a");
+    EXPECT_EQ(st.fileTotal, 0);
+    EXPECT_EQ(st.RecordShare(S, 5), 100.0f);
+    EXPECT_EQ(st.RecordFile(S, 5), "a");
 }
 
-TEST_F(CompFileTest, CountsBeyond32BitsStayExact) {
+TEST_F(RaiseRecordsTest, CountsBeyond32BitsStayExact) {
     File("huge", {{{R, 1}, 3'000'000'000}, {{E, 1}, 1'000'000'000}, {{S, 1}, 30'000'000}});
-    EXPECT_EQ(st.FileTotal, 4'030'000'000);
-    EXPECT_EQ(st.Top(R, 1), 74.4417f);
-    EXPECT_EQ(st.Top(E, 1), 24.8139f);
-    EXPECT_EQ(st.Top(S, 1), 0.7444f);
+    EXPECT_EQ(st.fileTotal, 4'030'000'000);
+    EXPECT_EQ(st.RecordShare(R, 1), 74.4417f);
+    EXPECT_EQ(st.RecordShare(E, 1), 24.8139f);
+    EXPECT_EQ(st.RecordShare(S, 1), 0.7444f);
 }
 
-// CompFile as written plainly: every nonzero share is divided out and compared.
+// RaiseRecords as written plainly: every nonzero share is divided out and compared.
 void PlainCompFile(StatsState& st) {
-    st.FileTotal = 0;
+    st.fileTotal = 0;
     for (CharClass c : kAllClasses) {
-        for (int s = 1; s <= SlotCount(c); ++s) st.FileTotal += st.Cnt(c, s);
+        for (int s = 1; s <= SlotCount(c); ++s) st.fileTotal += st.FileCount(c, s);
     }
-    if (st.FileTotal == 0) return;
+    if (st.fileTotal == 0) return;
     for (CharClass c : kAllClasses) {
         for (int s = 1; s <= SlotCount(c); ++s) {
-            const Count n = st.Cnt(c, s);
+            const Count n = st.FileCount(c, s);
             if (n == 0) continue;
-            const float q = static_cast<float>(ShareValue(n, st.FileTotal));
-            if (q > st.Top(c, s)) {
-                st.Top(c, s) =
-                    static_cast<float>(static_cast<double>(ShareUnits(n, st.FileTotal)) / 10000.0);
-                st.TopFile(c, s) = st.CurFileName;
+            const float q = static_cast<float>(ShareValue(n, st.fileTotal));
+            if (q > st.RecordShare(c, s)) {
+                st.RecordShare(c, s) =
+                    static_cast<float>(static_cast<double>(ShareUnits(n, st.fileTotal)) / 10000.0);
+                st.RecordFile(c, s) = st.curFileName;
             }
         }
     }
@@ -196,21 +188,43 @@ TEST(CompFileAgainstPlainTest, SameRecordsOverFilesWhoseSharesSitAtTheRecords) {
             st->ClearFileCounts();
             for (int flat = 1; flat < kFlatSlotCount; ++flat) {
                 const SlotRef ref = FromFlatIndex(flat);
-                st->Cnt(ref.cls, ref.slot) = counts[static_cast<std::size_t>(flat)];
+                st->FileCount(ref.cls, ref.slot) = counts[static_cast<std::size_t>(flat)];
             }
-            st->CurFileName = name;
+            st->curFileName = name;
         }
-        CompFile(fast);
+        RaiseRecords(fast);
         PlainCompFile(plain);
-        ASSERT_EQ(fast.FileTotal, plain.FileTotal) << name;
+        ASSERT_EQ(fast.fileTotal, plain.fileTotal) << name;
         for (CharClass c : kAllClasses) {
             for (int s = 1; s <= SlotCount(c); ++s) {
-                ASSERT_EQ(fast.Top(c, s), plain.Top(c, s)) << name << " slot " << s;
-                ASSERT_EQ(fast.TopFile(c, s), plain.TopFile(c, s)) << name << " slot " << s;
+                ASSERT_EQ(fast.RecordShare(c, s), plain.RecordShare(c, s)) << name << " slot " << s;
+                ASSERT_EQ(fast.RecordFile(c, s), plain.RecordFile(c, s)) << name << " slot " << s;
             }
         }
         if (kind == 0) previous = counts;
     }
+}
+
+TEST(TakeFileCountsTest, FileCountsReplacedTotalsAddedRecordsRaised) {
+    StatsState st;
+    SlotCounts counts{};
+    for (int i = 1; i < kFlatSlotCount; ++i) counts[static_cast<std::size_t>(i)] = i;
+    st.curFileName = "first";
+    TakeFileCounts(st, counts);
+    SlotCounts few{};
+    few[static_cast<std::size_t>(FlatIndex(CharClass::Eng, 1))] = 5;
+    st.curFileName = "second";
+    TakeFileCounts(st, few);
+    for (int i = 1; i < kFlatSlotCount; ++i) {
+        const SlotRef ref = FromFlatIndex(i);
+        const Count expected = ref == SlotRef{CharClass::Eng, 1} ? 5 : 0;
+        EXPECT_EQ(st.FileCount(ref.cls, ref.slot), expected) << i;
+        EXPECT_EQ(st.Total(ref.cls, ref.slot), i + expected) << i;
+        // The second file holds nothing but Eng 1, whose 100 % beats every record.
+        EXPECT_EQ(st.RecordFile(ref.cls, ref.slot), expected ? "second" : "first") << i;
+    }
+    EXPECT_EQ(st.fileTotal, 5);
+    EXPECT_FLOAT_EQ(st.RecordShare(CharClass::Eng, 1), 100.0f);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "core/records.h"
+
+#include <cstddef>
+#include <string>
+
+namespace tallix {
+
+double ShareValue(Count count, Count total) {
+    return static_cast<double>(count * 100) / static_cast<double>(total);
+}
+
+namespace {
+__extension__ typedef __int128 Wide;
+
+// 1 - 2^-40: far more than the few units in the last place that the products may be off by.
+constexpr double kBelowRecord = 1.0 - 1.0 / 1099511627776.0;
+}  // namespace
+
+std::int64_t ShareUnits(Count count, Count total) {
+    // count × 10^6 / total, rounded half to even; 128-bit so that no count can overflow it.
+    const Wide num = static_cast<Wide>(count) * 1000000;
+    const Wide q = num / total;
+    const Wide twiceRest = (num % total) * 2;
+    Wide r = q;
+    if (twiceRest > total || (twiceRest == total && (q & 1) != 0)) ++r;
+    return static_cast<std::int64_t>(r);
+}
+
+void RaiseRecords(StatsState& st) {
+    Count sum = 0;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) sum += st.fileCounts[i];
+    st.fileTotal = sum;
+    if (sum == 0) return;
+    const auto t = static_cast<double>(sum);
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
+        const Count n = st.fileCounts[i];
+        if (n == 0) continue;  // a share of 0 never beats a record
+        float& top = st.recordShares[i];
+        // Most shares lie clearly below their record, and this test proves it without the
+        // division: n·100 below top·total by more than the rounding of these products means that
+        // the quotient, and so its single-precision value, is at most top.
+        if (static_cast<double>(n * 100) < static_cast<double>(top) * t * kBelowRecord) continue;
+        const float q = static_cast<float>(ShareValue(n, sum));
+        if (q > top) {
+            top = static_cast<float>(static_cast<double>(ShareUnits(n, sum)) / 10000.0);
+            st.recordFiles[i] = st.curFileName;
+        }
+    }
+}
+
+void TakeFileCounts(StatsState& st, const SlotCounts& counts) {
+    st.fileCounts = counts;
+    st.fileCounts[0] = 0;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) st.totals[i] += counts[i];
+    RaiseRecords(st);
+}
+
+void ClearTotalsAndRecords(StatsState& st) {
+    st.totals.fill(0);
+    st.recordShares.fill(0.0f);
+    for (std::string& file : st.recordFiles) file.clear();
+}
+
+}  // namespace tallix
