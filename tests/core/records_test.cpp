@@ -135,7 +135,7 @@ TEST_F(RaiseRecordsTest, CountsBeyond32BitsStayExact) {
 }
 
 // RaiseRecords as written plainly: every nonzero share is divided out and compared.
-void PlainCompFile(StatsState& st) {
+void PlainRaiseRecords(StatsState& st) {
     st.fileTotal = 0;
     for (CharClass c : kAllClasses) {
         for (int s = 1; s <= SlotCount(c); ++s) st.fileTotal += st.FileCount(c, s);
@@ -155,7 +155,7 @@ void PlainCompFile(StatsState& st) {
     }
 }
 
-TEST(CompFileAgainstPlainTest, SameRecordsOverFilesWhoseSharesSitAtTheRecords) {
+TEST(RaiseRecordsAgainstPlainTest, SameRecordsOverFilesWhoseSharesSitAtTheRecords) {
     // The fast path skips shares that lie below their record without dividing; near-ties (the
     // same share in other totals, one count more or less, single-precision neighbours) are where
     // a wrong skip would show.
@@ -193,7 +193,7 @@ TEST(CompFileAgainstPlainTest, SameRecordsOverFilesWhoseSharesSitAtTheRecords) {
             st->curFileName = name;
         }
         RaiseRecords(fast);
-        PlainCompFile(plain);
+        PlainRaiseRecords(plain);
         ASSERT_EQ(fast.fileTotal, plain.fileTotal) << name;
         for (CharClass c : kAllClasses) {
             for (int s = 1; s <= SlotCount(c); ++s) {
