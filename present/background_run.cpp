@@ -1,0 +1,46 @@
+#include "present/background_run.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+#include "present/input_blocker.h"
+
+namespace tallix {
+
+BackgroundRun::~BackgroundRun() { StopAndWait(); }
+
+void BackgroundRun::Exec(std::function<void()> work, const std::function<void()>& tick,
+                         std::chrono::milliseconds interval) {
+    if (thread_) return;
+    stop_.Clear();
+    QEventLoop loop;
+    const std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
+    // Emitted on the worker's thread, so the loop hears of it through its own event queue.
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    QTimer timer;
+    timer.setInterval(interval);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&tick] {
+        if (tick) tick();
+    });
+    UserInputBlocker blocker(QCoreApplication::instance());
+    thread_ = thread.get();
+    thread->start();
+    timer.start();
+    loop.exec();
+    // The loop also ends when the application quits: the work must not outlive this call.
+    if (!thread->isFinished()) stop_.Request();
+    thread->wait();
+    thread_ = nullptr;
+}
+
+void BackgroundRun::StopAndWait() {
+    if (!thread_) return;
+    stop_.Request();
+    thread_->wait();
+}
+
+}  // namespace tallix
