@@ -1,19 +1,15 @@
 #include "cli/cli_options.h"
 
-#include <sched.h>
-
 #include <charconv>
 #include <string_view>
-#include <thread>
 
+#include "platform/default_jobs.h"
 #include "results/quoting.h"
 
 
 namespace tallix::cli {
 
 namespace {
-
-constexpr unsigned kMaxJobs = 1024;
 
 // The --code-page value that asks for detection.
 constexpr std::string_view kDetectName = "auto";
@@ -112,17 +108,6 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
     if (o.path.empty()) return Parsed::Error("PATH is empty");
     if (o.jobs == 0) o.jobs = DefaultJobs();
     return o;
-}
-
-unsigned DefaultJobs() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n) < kMaxJobs ? static_cast<unsigned>(n) : kMaxJobs;
-    }
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw == 0 ? 1 : hw < kMaxJobs ? hw : kMaxJobs;
 }
 
 std::string HelpText() {

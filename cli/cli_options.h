@@ -29,7 +29,4 @@ Result<CliOptions> ParseCliOptions(int argc, const char* const* argv);
 /// The text of --help.
 std::string HelpText();
 
-/// Worker threads when --jobs is not given: the cores this process may run on.
-unsigned DefaultJobs();
-
 }  // namespace tallix::cli
