@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "commands/chart_commands.h"
 #include "commands/com_dlg.h"
 #include "commands/launch_options.h"
 #include "commands/menu_commands.h"
 #include "commands/path_handoff.h"
+#include "platform/data_folder.h"
 #include "platform/posix_file_system.h"
 #include "platform/single_instance.h"
 #include "present/form1.h"
@@ -58,12 +60,22 @@ int main(int argc, char** argv) {
 
     tallix::QtMessageBoxes boxes;
     tallix::PosixFileSystem fileSystem;
+    // The chart page compares with the norms shipped beside the program.
+    auto loadNorm = [&fileSystem](tallix::CharClass c) -> tallix::Result<tallix::LetterNorm> {
+        const auto path = tallix::ShippedNormPath(c == tallix::CharClass::Rus ? "ru" : "en");
+        if (!path) return path.status();
+        auto norm = tallix::ReadNorm(fileSystem, *path);
+        if (!norm) return tallix::Result<tallix::LetterNorm>::Error(*path + ": " + norm.error());
+        return norm;
+    };
     tallix::Form1 window({&boxes, &fileSystem, [anotherCopy] { return anotherCopy; }});
     if (!window.Load()) return 0;
+    window.LoadNorms(loadNorm);
 
     tallix::QtFileDialogs dialogs;
     tallix::ComDlg comDlg(dialogs);
     tallix::MenuCommands commands(window, comDlg);
+    tallix::ChartCommands chartCommands(window);
 
     tallix::PathHandoffServer handoff;
     if (lock.ok() && lock->held() && socketPath.ok()) {

@@ -142,6 +142,11 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     QFont fitFont = font();
     fitFont.setPointSizeF(8);
     fitLabel_->setFont(fitFont);
+    fitLabel_->setToolTip(QString::fromUtf8(
+        "Хи-квадрат: насколько счёт букв текста расходится с нормой (0 — совпадает).\n"
+        "Расстояние: какую долю букв пришлось бы заменить, чтобы доли совпали с нормой.\n"
+        "Индекс совпадений: вероятность, что две случайные буквы текста одинаковы;\n"
+        "шифр простой замены его сохраняет, текст другого языка — нет."));
     layout->addWidget(fitLabel_);
 
     menu_ = new QMenu(this);

@@ -22,6 +22,7 @@
 
 #include "core/program_info.h"
 #include "results/captions.h"
+#include "present/chart_page.h"
 #include "present/client_area.h"
 #include "present/layout_fonts.h"
 #include "present/menu_bar_style.h"
@@ -181,6 +182,15 @@ void Form1::BuildControls() {
         }
         frames_[static_cast<std::size_t>(page)] = frame;
     }
+    // The chart page: the third tab, over the same display area as the two list pages.
+    ts_->addTab(QString::fromUtf8("Диаграмма"));
+    auto* chartFrame = new QFrame(client_);
+    chartFrame->setObjectName(QStringLiteral("Frame2"));
+    chartFrame->setFrameStyle(QFrame::NoFrame);
+    chartFrame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
+    chart_ = new ChartPage(chartFrame);
+    chart_->setGeometry(0, 0, chartFrame->width(), chartFrame->height());
+    frames_[2] = chartFrame;
     connect(ts_, &QTabBar::currentChanged, this, [this](int) { TSClick(); });
 
     sb1_ = new QStatusBar(client_);
@@ -238,12 +248,33 @@ void Form1::UpdateClock() {
 
 void Form1::TSClick() {
     const int selected = ts_->currentIndex();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < static_cast<int>(frames_.size()); ++i) {
         QFrame* frame = frames_[static_cast<std::size_t>(i)];
         const bool shown = selected == i;
         frame->move(shown ? kShownPageLeft : kHiddenPageLeft, frame->y());
         frame->setEnabled(shown);
     }
+}
+
+void Form1::LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& load) {
+    for (CharClass c : {CharClass::Rus, CharClass::Eng}) {
+        Result<LetterNorm> norm = load(c);
+        const std::vector<double>* shares = norm ? norm->Shares(c) : nullptr;
+        if (shares != nullptr) {
+            chart_->SetNorm(c, *shares);
+        } else {
+            const std::string why = norm ? "в норме нет букв этого языка" : norm.error();
+            chart_->SetNorm(c, std::nullopt,
+                            QString::fromUtf8("Норма не прочитана: ") + Utf8(why));
+        }
+    }
+}
+
+void Form1::RefreshChart() {
+    std::vector<Count> rus, eng;
+    for (int s = 1; s <= kRusSlots; ++s) rus.push_back(state_.Total(CharClass::Rus, s));
+    for (int s = 1; s <= kEngSlots; ++s) eng.push_back(state_.Total(CharClass::Eng, s));
+    chart_->SetRun(std::move(rus), std::move(eng));
 }
 
 void Form1::vivod(const ResultLists& lists) {
@@ -272,6 +303,7 @@ void Form1::Command1Click() {
     } else {
         const NumberFormat format = LocaleNumberFormat();
         vivod(BuildRows(state_, format));
+        RefreshChart();
         setWindowTitle(Utf8(RunCaption(outcome.seconds, state_.totalChars, format)));
         if (outcome.notCounted() > 0) Boxes().Show(this, NotCountedText(outcome));
     }

@@ -8,6 +8,7 @@
 #include "core/file_system.h"
 #include "core/run_count.h"
 #include "core/stats_state.h"
+#include "results/letter_norm.h"
 #include "present/form1_menus.h"
 #include "results/number_text.h"
 #include "results/rows.h"
@@ -22,6 +23,7 @@ class QTabBar;
 
 namespace tallix {
 
+class ChartPage;
 class ClientArea;
 class MessageBoxes;
 class ResultList;
@@ -56,9 +58,13 @@ public:
     static NumberFormat LocaleNumberFormat();
 
     QTabBar* TS() const { return ts_; }
-    /// The page frames: 0 the general page, 1 the details page.
+    /// The page frames: 0 the general page, 1 the details page, 2 the chart page.
     QFrame* Frame(int index) const { return frames_.at(static_cast<std::size_t>(index)); }
     ResultList* List(ListId id) const { return lists_[static_cast<std::size_t>(id)]; }
+    ChartPage* Chart() const { return chart_; }
+    /// Gives the chart page the norm of each letter class (Rus, Eng) from `load`, or the reason
+    /// it gives for having none. Without this the page compares with no norm.
+    void LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& load);
     QProgressBar* ProgressBar1() const { return progressBar1_; }
     QPushButton* Command1() const { return command1_; }
     QStatusBar* SB1() const { return sb1_; }
@@ -95,6 +101,8 @@ private:
 
     void BuildControls();
     void UpdateClock();
+    /// The chart page takes the letter counts of the run that just ended.
+    void RefreshChart();
 
     Services services_;
     StatsState state_;
@@ -102,7 +110,8 @@ private:
     ClientArea* client_ = nullptr;
     QTabBar* ts_ = nullptr;
     QFrame* tsPane_ = nullptr;
-    std::array<QFrame*, 2> frames_{};
+    std::array<QFrame*, 3> frames_{};
+    ChartPage* chart_ = nullptr;
     std::array<ResultList*, kListCount> lists_{};
     QProgressBar* progressBar1_ = nullptr;
     QPushButton* command1_ = nullptr;

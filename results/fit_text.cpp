@@ -25,8 +25,7 @@ std::string FitLine(CharClass c, const LetterFit& fit, const NumberFormat& forma
         return c == CharClass::Rus ? "Русских букв в тексте нет" : "Английских букв в тексте нет";
     }
     std::string line = "Хи-квадрат " + DecimalText(*fit.chiSquare, 2, format) + " (" +
-                       std::to_string(fit.degreesOfFreedom) +
-                       " ст. свободы), расстояние до нормы " +
+                       std::to_string(fit.degreesOfFreedom) + " ст. свободы), расстояние " +
                        DecimalText(*fit.distance, 2, format) + " %, индекс совпадений ";
     line += fit.coincidence ? DecimalText(*fit.coincidence, 4, format) : "—";
     line += " (у нормы " + DecimalText(fit.normCoincidence, 4, format) + ")";

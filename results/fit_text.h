@@ -14,7 +14,7 @@ namespace tallix {
 std::string DecimalText(double value, int places, const NumberFormat& format);
 
 /// The measures of fit of a class as the chart page writes them under the chart (UTF-8), e.g.
-/// "Хи-квадрат 46,25 (32 ст. свободы), расстояние до нормы 11,49 %, индекс совпадений 0,0555
+/// "Хи-квадрат 46,25 (32 ст. свободы), расстояние 11,49 %, индекс совпадений 0,0555
 /// (у нормы 0,0558)"; "Русских букв в тексте нет" without letters.
 std::string FitLine(CharClass c, const LetterFit& fit, const NumberFormat& format);
 

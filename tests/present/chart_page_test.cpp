@@ -103,9 +103,8 @@ class ChartPageTest : public QObject {
         QCOMPARE(page.ShareAxis()->min(), 0.0);
         QCOMPARE(page.ShareAxis()->max(), 60.0);
         // Chi-square with E = 5, 5 and letters the norm lacks: infinite; distance 30 %.
-        QCOMPARE(page.FitText(),
-                 QString("Хи-квадрат ∞ (1 ст. свободы), расстояние до нормы 30,00 %, индекс "
-                         "совпадений 0,3556 (у нормы 0,5000)"));
+        QCOMPARE(page.FitText(), QString("Хи-квадрат ∞ (1 ст. свободы), расстояние 30,00 %, индекс "
+                                         "совпадений 0,3556 (у нормы 0,5000)"));
         QCOMPARE(page.ToolTipOf(0), QString("А: 6 — 60,00 % (норма 50,00 %)"));
         QCOMPARE(page.ToolTipOf(6), QString("Ё: 1 — 10,00 % (норма 0,00 %)"));
         QVERIFY(page.ToolTipOf(33).isEmpty());
@@ -150,7 +149,7 @@ class ChartPageTest : public QObject {
         page.SetRun(rus, std::vector<Count>(26, 0));
         QCOMPARE(Values(page.RunSet()).mid(0, 3), QList<qreal>({50, 50, 0}));
         QCOMPARE(page.FitText(),
-                 QString("Хи-квадрат 0,00 (1 ст. свободы), расстояние до нормы 0,00 %, индекс "
+                 QString("Хи-квадрат 0,00 (1 ст. свободы), расстояние 0,00 %, индекс "
                          "совпадений 0,4444 (у нормы 0,5000)"));
         page.ShowClass(CharClass::Eng);
         QCOMPARE(Values(page.RunSet()).mid(0, 2), QList<qreal>({0, 0}));

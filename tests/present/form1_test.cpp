@@ -138,9 +138,10 @@ private slots:
         Window w;
         QTabBar* ts = w.form.TS();
         QCOMPARE(ts->objectName(), QString("TS"));
-        QCOMPARE(ts->count(), 2);
+        QCOMPARE(ts->count(), 3);
         QCOMPARE(ts->tabText(0), QString("Общая статистика"));
         QCOMPARE(ts->tabText(1), QString("Детали"));
+        QCOMPARE(ts->tabText(2), QString("Диаграмма"));
         QCOMPARE(ts->pos(), QPoint(8, 4));
         QCOMPARE(ts->width(), 641);
         QCOMPARE(ts->currentIndex(), 0);

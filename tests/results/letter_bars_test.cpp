@@ -86,13 +86,13 @@ TEST(FitTextTest, FitLineAndToolTip) {
     fit.coincidence = 0.0554887;
     fit.normCoincidence = 0.0557939;
     EXPECT_EQ(FitLine(CharClass::Rus, fit, kComma),
-              "Хи-квадрат 46,25 (32 ст. свободы), расстояние до нормы 11,49 %, индекс совпадений "
+              "Хи-квадрат 46,25 (32 ст. свободы), расстояние 11,49 %, индекс совпадений "
               "0,0555 (у нормы 0,0558)");
     fit.letters = 1;
     fit.chiSquare = INFINITY;
     fit.coincidence.reset();
     EXPECT_EQ(FitLine(CharClass::Eng, fit, kPoint),
-              "Хи-квадрат ∞ (32 ст. свободы), расстояние до нормы 11.49 %, индекс совпадений — "
+              "Хи-квадрат ∞ (32 ст. свободы), расстояние 11.49 %, индекс совпадений — "
               "(у нормы 0.0558)");
     EXPECT_EQ(FitLine(CharClass::Rus, LetterFit{}, kPoint), "Русских букв в тексте нет");
     EXPECT_EQ(FitLine(CharClass::Eng, LetterFit{}, kPoint), "Английских букв в тексте нет");

@@ -1,0 +1,121 @@
+// "Сохранить диаграмму...": the chart written as PNG or SVG by the name's ending or the chosen
+// filter, and a file that cannot be written told in a box with nothing lost.
+
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "commands/chart_commands.h"
+#include "present/chart_page.h"
+#include "present/form1.h"
+#include "window_test_support.h"
+
+using namespace tallix;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Fixture {
+    testing::ScriptedBoxes boxes;
+    PosixFileSystem fs;
+    Form1 form{{&boxes, &fs, {}}};
+    QString answer, filter;
+    int asked = 0;
+    ChartCommands commands{form, [this](QWidget* owner, QString* chosen) {
+                               ++asked;
+                               if (owner != &form) return QString();
+                               *chosen = filter;
+                               return answer;
+                           }};
+
+    explicit Fixture(const QTemporaryDir& dir) {
+        form.Load();
+        form.resize(form.sizeHint());
+        form.show();
+        const QString text = dir.filePath("text.txt");
+        testing::WriteBytes(text, testing::WinSampleText());
+        form.State().FilePath = text.toStdString();
+        form.State().FileOpened = true;
+        form.Command1()->setEnabled(true);
+        form.Command1Click();
+    }
+};
+
+}  // namespace
+
+class ChartSaveTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void savesByEndingOrByFilter_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("svg");
+        QTest::newRow("png") << "c.png" << kChartSvgFilter << "c.png" << false;
+        QTest::newRow("svg") << "c.svg" << kChartPngFilter << "c.svg" << true;
+        QTest::newRow("capitals") << "C.SVG" << kChartPngFilter << "C.SVG" << true;
+        QTest::newRow("no ending, svg filter") << "c" << kChartSvgFilter << "c.svg" << true;
+        QTest::newRow("no ending, png filter")
+            << "c.chart" << kChartPngFilter << "c.chart.png" << false;
+    }
+    void savesByEndingOrByFilter() {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(bool, svg);
+        QTemporaryDir dir;
+        Fixture f(dir);
+        f.answer = dir.filePath(name);
+        f.filter = filter;
+        // Through the context menu, as the user does it.
+        f.form.Chart()->ContextMenu()->actions().front()->trigger();
+        QCOMPARE(f.asked, 1);
+        QVERIFY(f.boxes.shown.empty());
+        const QByteArray bytes = ReadAll(dir.filePath(written));
+        if (svg) {
+            QSvgRenderer renderer(bytes);
+            QVERIFY(renderer.isValid());
+            QCOMPARE(renderer.viewBox().size(), f.form.Chart()->View()->size());
+        } else {
+            QImage image;
+            QVERIFY(image.loadFromData(bytes, "PNG"));
+            QCOMPARE(image.size(), f.form.Chart()->View()->size() * 2);
+        }
+    }
+
+    void cancelWritesNothing() {
+        QTemporaryDir dir;
+        Fixture f(dir);
+        f.answer.clear();
+        f.commands.SaveChart();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"text.txt"}));
+        QVERIFY(f.boxes.shown.empty());
+    }
+
+    void aFileThatCannotBeWrittenIsToldAndKept() {
+        QTemporaryDir dir;
+        Fixture f(dir);
+        f.answer = dir.filePath("missing/c.png");
+        f.commands.SaveChart();
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QVERIFY2(f.boxes.shown[0].text.startsWith("Не удалось сохранить диаграмму в файл "),
+                 qPrintable(f.boxes.shown[0].text));
+        QVERIFY2(f.boxes.shown[0].text.contains("No such file or directory"),
+                 qPrintable(f.boxes.shown[0].text));
+        QCOMPARE(f.boxes.shown[0].owner, &f.form);
+    }
+};
+
+TALLIX_OFFSCREEN_TEST_MAIN(ChartSaveTest)
+#include "chart_save_test.moc"
