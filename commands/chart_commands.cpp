@@ -5,7 +5,7 @@
 #include "present/chart_page.h"
 #include "present/form1.h"
 #include "present/message_boxes.h"
-#include "report/atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace tallix {
 

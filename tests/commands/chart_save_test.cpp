@@ -44,8 +44,8 @@ struct Fixture {
         form.show();
         const QString text = dir.filePath("text.txt");
         testing::WriteBytes(text, testing::WinSampleText());
-        form.State().FilePath = text.toStdString();
-        form.State().FileOpened = true;
+        form.State().filePath = text.toStdString();
+        form.State().fileOpened = true;
         form.Command1()->setEnabled(true);
         form.Command1Click();
     }

@@ -36,9 +36,9 @@ Result<LetterNorm> ShippedNorm(CharClass c) {
 void RunOnFile(Form1& form, const QString& path, const QByteArray& text) {
     QVERIFY(testing::WriteBytes(path, text));
     form.State().codePage = CodePageChoice{false, CodePage::Win};
-    form.State().FilePath = path.toStdString();
-    form.State().FileOpened = true;
-    form.State().FolderOpened = false;
+    form.State().filePath = path.toStdString();
+    form.State().fileOpened = true;
+    form.State().folderOpened = false;
     form.Command1()->setEnabled(true);
     form.Command1Click();
 }
@@ -113,7 +113,7 @@ class WindowChartTest : public QObject {
         QVERIFY(w.form.Load());
         RunOnFile(w.form, dir.filePath("t.txt"), QByteArray("\xe0\xe1"));
         QCOMPARE(Values(w.form.Chart()->RunSet(), 2), QList<qreal>({50, 50}));
-        w.form.State().FilePath = dir.filePath("missing.txt").toStdString();
+        w.form.State().filePath = dir.filePath("missing.txt").toStdString();
         w.form.Command1Click();
         QCOMPARE(w.boxes.shown.size(), std::size_t{1});
         QCOMPARE(Values(w.form.Chart()->RunSet(), 2), QList<qreal>({50, 50}));
