@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
 #include "cli/locale_format.h"
+#include "cli/process_setup.h"
 #include "cli/terminal_progress.h"
 #include "core/parallel_run.h"
 #include "core/program_info.h"
@@ -34,8 +36,13 @@ void Complain(const std::string& subject, const std::string& reason) {
     std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
 }
 
-// Writes all of `text` to standard output; false (with errno set) when it could not be written.
-bool WriteStdout(const std::string& text) {
+// Writes all of `text` to standard output; false (with errno set) when it could not be written,
+// also when standard output was closed when the program started.
+bool WriteStdout(const std::string& text, bool closedAtStart) {
+    if (closedAtStart) {
+        errno = EBADF;
+        return false;
+    }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
     return std::fflush(stdout) == 0;
 }
@@ -65,6 +72,10 @@ std::string TextOutput(const ReportInput& report) {
 }  // namespace
 
 int RunCli(int argc, const char* const* argv) {
+    const bool stdoutClosed = OpenMissingStandardStreams();
+    // Static: a signal may still come while the process ends.
+    static StopFlag stop;
+    HandleStopSignals(stop);
     auto parsed = ParseCliOptions(argc > 0 ? argc - 1 : 0, argv + (argc > 0 ? 1 : 0));
     if (!parsed) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
@@ -76,7 +87,9 @@ int RunCli(int argc, const char* const* argv) {
         const std::string text =
             options.help ? HelpText()
                          : std::string(kProgram) + " (Tallix) " + ProgramInfo::kVersion + "\n";
-        return WriteStdout(text) ? kExitAllCounted : kExitFailure;
+        if (WriteStdout(text, stdoutClosed)) return kExitAllCounted;
+        Complain("standard output", SystemErrorText(errno));
+        return kExitFailure;
     }
 
     const NumberFormat format = UserNumberFormat();
@@ -87,8 +100,12 @@ int RunCli(int argc, const char* const* argv) {
 
     PosixFileSystem fs;
     TerminalProgress progress(::isatty(STDERR_FILENO) == 1);
+    progress.SetStop(&stop);
     const RunOutcome out = RunCountParallel(st, fs, options.jobs, &progress);
     progress.Finish();
+    if (out.stopped) return 128 + (StopSignal() != 0 ? StopSignal() : SIGINT);
+    // Nothing is left to stop between blocks: a signal now ends the program at once.
+    ExitOnStopSignal();
     if (!out.tookPlace()) {
         Complain(QuoteName(out.errorPath), out.error.error());
         return kExitFailure;
@@ -111,10 +128,7 @@ int RunCli(int argc, const char* const* argv) {
             break;
     }
     int status = kExitAllCounted;
-    if (!WriteStdout(text)) {
-        Complain("standard output", SystemErrorText(errno));
-        status = kExitFailure;
-    }
+    // The report first: whatever becomes of standard output, it is saved.
     if (options.reportPath) {
         std::string about;
         if (Status saved =
@@ -124,8 +138,11 @@ int RunCli(int argc, const char* const* argv) {
             status = kExitFailure;
         }
     }
+    if (!WriteStdout(text, stdoutClosed)) {
+        Complain("standard output", SystemErrorText(errno));
+        status = kExitFailure;
+    }
     std::fprintf(stderr, "%s\n", RunCaption(out.seconds, st.totalChars, format).c_str());
-
     if (status == kExitFailure) return status;
     if (out.notCounted() == 0) return kExitAllCounted;
     return out.counted() == 0 ? kExitFailure : kExitSomeNotCounted;

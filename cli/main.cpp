@@ -1,3 +1,18 @@
-#include "cli/cli_app.h"
+#include <unistd.h>
 
-int main(int argc, char** argv) { return tallix::cli::RunCli(argc, argv); }
+#include <new>
+
+#include "cli/cli_app.h"
+#include "cli/exit_codes.h"
+
+int main(int argc, char** argv) {
+    try {
+        return tallix::cli::RunCli(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Nothing was written that is not whole: the report is replaced atomically, and the
+        // output is made in full before it is written. No allocation is left to make this line.
+        static constexpr char kText[] = "tallix-cli: out of memory\n";
+        (void)!::write(STDERR_FILENO, kText, sizeof kText - 1);
+        return tallix::cli::kExitFailure;
+    }
+}

@@ -16,6 +16,13 @@ namespace tallix::cli {
 class TerminalProgress final : public RunObserver, public ProgressSink {
   public:
     explicit TerminalProgress(bool enabled);
+    ~TerminalProgress() override { Finish(); }
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    /// The flag that stops the run this object follows (handed to the run through Stop()).
+    void SetStop(const StopFlag* stop) { stop_ = stop; }
+    const StopFlag* Stop() override { return stop_; }
 
     void RunStarted() override;
     void FileStarting(const std::string& path, std::size_t index, std::size_t count) override;
@@ -33,6 +40,7 @@ class TerminalProgress final : public RunObserver, public ProgressSink {
 
     using Clock = std::chrono::steady_clock;
     bool enabled_;
+    const StopFlag* stop_ = nullptr;
     bool drawn_ = false;
     Clock::time_point start_;
     Clock::time_point lastDraw_;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -95,7 +96,24 @@ struct ParallelFileCounter::Impl {
         threads.clear();
     }
 
+    // An exception must not leave a thread: a worker that fails so (out of memory) hands the
+    // exception to the thread that applies the counts, which throws it from Count, and the other
+    // workers end.
     void Work() {
+        try {
+            CountFiles();
+        } catch (...) {
+            {
+                std::lock_guard lock(m);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+            }
+            work.notify_all();
+            done.notify_all();
+        }
+    }
+
+    void CountFiles() {
         FileScanner scanner;
         scanner.SetStop(stopFlag);
         ByteHistogram bytes;
@@ -262,6 +280,10 @@ struct ParallelFileCounter::Impl {
         std::int64_t shownMax = -1;
         waiting = index;
         while (!slot.result) {
+            if (failure) {
+                waiting = kNobody;
+                std::rethrow_exception(failure);
+            }
             if (StopRequested(stopFlag)) {
                 waiting = kNobody;
                 return Result<FileScan>::Error(kStoppedText);
@@ -318,6 +340,7 @@ struct ParallelFileCounter::Impl {
     std::condition_variable work;  // workers wait here for something to do
     std::condition_variable done;  // the driver waits here for the file it applies next
     bool stop = false;
+    std::exception_ptr failure;  // what ended a worker, thrown again by Take
     std::size_t nextFile = 0;       // the next file a worker opens
     std::size_t applied = 0;        // files whose counts the driver has taken
     std::size_t waiting = kNobody;  // the file the driver waits for
@@ -336,6 +359,7 @@ void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEn
                                 const StopFlag* stop) {
     impl_->Stop();
     impl_->stop = false;
+    impl_->failure = nullptr;
     impl_->stopFlag = stop;
     impl_->files.clear();
     for (const FolderEntry& entry : files) {

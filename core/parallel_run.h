@@ -47,6 +47,8 @@ class ParallelFileCounter final : public FileCounter {
     /// without workers) reads the file right here. While a chunked file is being counted,
     /// `progress` follows its bytes; every counted file ends with its range and its end on
     /// `progress`, as CountFile leaves them.
+    /// A worker that ran out of memory (std::bad_alloc) makes this call throw the same, as
+    /// CountFile on this thread would.
     Status Count(StatsState& st, std::size_t index, const FolderEntry& file, ProgressSink* progress,
                  std::int64_t* bytesRead) override;
 

@@ -302,10 +302,13 @@ TEST_F(CliTest, UnwritableStandardOutputIsAnError) {
     const std::string file = Put("a.txt", "abc");
     ProcessOptions full;
     full.stdoutPath = "/dev/full";
-    const ProcessResult r = Cli({file}, full);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("tallix-cli: standard output: No space left on device\n", 0), 0u)
-        << r.err;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{file}, {"--help"}, {"--version"}}) {
+        const ProcessResult r = Cli(args, full);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err.rfind("tallix-cli: standard output: No space left on device\n", 0), 0u)
+            << r.err;
+    }
 }
 
 // A Russian locale, generated into a private folder when the system has none.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 struct Fault {
     std::int64_t claimedLength = -1;  ///< Length() says this; reads still end at the real end
     std::int64_t failAt = -1;         ///< a read that reaches this offset fails
+    bool outOfMemory = false;         ///< opening it throws std::bad_alloc
 };
 
 // Real files, some of which misbehave; counts the opens of every path. Safe for many threads.
@@ -38,8 +40,9 @@ class FaultyFileSystem final : public FileSystem {
             std::lock_guard lock(m_);
             ++opens_[path];
         }
-        auto opened = real_.OpenForRead(path);
         const auto it = faults_.find(path);
+        if (it != faults_.end() && it->second.outOfMemory) throw std::bad_alloc();
+        auto opened = real_.OpenForRead(path);
         if (!opened || it == faults_.end()) return opened;
         return std::unique_ptr<ByteSource>(
             std::make_unique<FaultySource>(std::move(*opened), it->second));
@@ -229,6 +232,14 @@ TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
     const Snapshot failed = Run(1, small, false, broken);
     EXPECT_EQ(failed.error, "Input/output error");
     EXPECT_EQ(Run(6, small, false, broken), failed);
+}
+
+// An exception must not leave a worker thread (that ends the process): a worker out of memory
+// hands it to the run's own thread, as a one-thread run would meet it.
+TEST_F(ParallelRunTest, OutOfMemoryInAWorkerIsThrownOnTheRunsThread) {
+    PutMixedFolder();
+    files_.Break((dir_ / "p120").string(), {-1, -1, true});
+    for (unsigned jobs : {1u, 4u}) EXPECT_THROW(Run(jobs, {kChunk, 0}), std::bad_alloc) << jobs;
 }
 
 TEST_F(ParallelRunTest, UnreadableFileGivesTheSameReason) {

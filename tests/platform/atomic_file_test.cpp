@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -294,6 +296,35 @@ TEST_F(AtomicFileTest, DanglingLinkMakesTheFileWhereItPoints) {
     fs::create_symlink("a", dir_ / "b");
     EXPECT_EQ(ReplaceFileAtomically((dir_ / "a").string(), "x").error(),
               "Too many levels of symbolic links");
+}
+
+// A signal that ends the program in the middle of a save leaves the old file and no temporary
+// file, when its handler removes the pending one. Exceeding RLIMIT_FSIZE raises SIGXFSZ right in
+// the write of the temporary file.
+TEST_F(AtomicFileTest, SignalHandlerRemovesThePendingTemporaryFile) {
+    const fs::path p = dir_ / "r.log";
+    WriteFile(p, "old report");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct sigaction onSignal {};
+        onSignal.sa_handler = [](int) {
+            RemovePendingTemporaryFile();
+            ::_exit(42);
+        };
+        ::sigaction(SIGXFSZ, &onSignal, nullptr);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        (void)ReplaceFileAtomically(p.string(), std::string(1 << 20, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+    EXPECT_EQ(ReadAll(p), "old report");
+    EXPECT_EQ(EntriesIn(dir_), 1u);
+    RemovePendingTemporaryFile();  // nothing pending in this process: nothing happens
+    EXPECT_EQ(EntriesIn(dir_), 1u);
 }
 
 TEST_F(AtomicFileTest, MissingFolderIsTheSystemsError) {

@@ -1,0 +1,282 @@
+// tallix-cli under faults from outside: a standard output that is closed or whose reader went
+// away, too little memory, and a stop signal in the middle of a run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+namespace tallix::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+enum class Output { Pipe, ReaderGone, Closed };
+
+struct Faults {
+    Output out = Output::Pipe;
+    rlim_t addressSpace = 0;  ///< RLIMIT_AS of the process when not 0
+    rlim_t stack = 0;         ///< RLIMIT_STACK (and so the threads' stacks) when not 0
+    int signal = 0;           ///< sent once the process has run for `after`
+    std::chrono::milliseconds after{0};
+    bool terminal = false;  ///< standard error on a pseudo-terminal, so the progress bar shows
+};
+
+struct Finished {
+    int status = -1;  ///< exit status, or 128 + signal
+    std::string out, err;
+};
+
+// Runs tallix-cli with the faults; gives up (SIGKILL, status -1) after 30 seconds.
+Finished RunCli(const std::vector<std::string>& args, const Faults& faults = {}) {
+    Finished result;
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
+    int master = -1;
+    std::string slave;
+    if (faults.terminal) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
+        slave = ::ptsname(master);
+    }
+    std::vector<std::string> argv = {TALLIX_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open("/dev/null", O_RDONLY), 0);
+        if (faults.terminal) {
+            ::dup2(::open(slave.c_str(), O_RDWR | O_NOCTTY), 2);
+        } else {
+            ::dup2(errPipe[1], 2);
+        }
+        switch (faults.out) {
+            case Output::Pipe:
+                ::dup2(outPipe[1], 1);
+                break;
+            case Output::ReaderGone: {
+                int gone[2];
+                if (::pipe(gone) != 0) ::_exit(126);
+                ::close(gone[0]);
+                ::dup2(gone[1], 1);
+                ::close(gone[1]);
+                break;
+            }
+            case Output::Closed:
+                ::close(1);
+                break;
+        }
+        if (faults.stack != 0) {
+            const rlimit limit{faults.stack, faults.stack};
+            if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(126);
+        }
+        if (faults.addressSpace != 0) {
+            const rlimit limit{faults.addressSpace, faults.addressSpace};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        }
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    const auto start = std::chrono::steady_clock::now();
+    bool signalled = faults.signal == 0;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {faults.terminal ? master : errPipe[0], POLLIN, 0}};
+    if (faults.terminal) ::close(errPipe[0]);
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        const auto ran = std::chrono::steady_clock::now() - start;
+        if (ran > 30s) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        if (!signalled && ran >= faults.after) {
+            ::kill(pid, faults.signal);
+            signalled = true;
+        }
+        if (::poll(fds, 2, 10) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[65536];
+            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);  // a terminal's master reports EIO once the child is gone
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& p : fds) {
+        if (p.fd >= 0) ::close(p.fd);
+    }
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) {
+        result.status = WEXITSTATUS(wstatus);
+    } else if (WTERMSIG(wstatus) != SIGKILL || std::chrono::steady_clock::now() - start < 30s) {
+        result.status = 128 + WTERMSIG(wstatus);
+    }
+    return result;
+}
+
+class CliFaultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = testing::MakeTempFolder("tallix-cli-faults");
+        ASSERT_FALSE(dir_.empty());
+        fs::create_directory(dir_ / "in");
+        for (int i = 0; i < 30; ++i) {
+            std::ofstream(dir_ / "in" / ("f" + std::to_string(100 + i) + ".txt"))
+                << "Съешь же ещё этих мягких французских булок " << i << "\n";
+        }
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string In() const { return (dir_ / "in").string(); }
+    // The folder holds nothing but what the test put there: no temporary file is left.
+    std::vector<std::string> Names(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir_;
+};
+
+// A closed standard output, or one whose reader is gone, loses nothing but itself: the report
+// is saved whole, and the program says that the output failed.
+TEST_F(CliFaultsTest, TheReportIsSavedWhateverBecomesOfStandardOutput) {
+    const Finished normal = RunCli({"--report", (dir_ / "expected.log").string(), In()});
+    ASSERT_EQ(normal.status, 0) << normal.err;
+    const std::string expected = testing::ReadAll(dir_ / "expected.log");
+    struct Case {
+        Output out;
+        const char* format;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Output::ReaderGone, "json", "tallix-cli: standard output: Broken pipe\n"},
+        {Output::ReaderGone, "text", "tallix-cli: standard output: Broken pipe\n"},
+        {Output::Closed, "csv", "tallix-cli: standard output: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message + c.format);
+        const fs::path report = dir_ / "r.log";
+        fs::remove(report);
+        Faults faults;
+        faults.out = c.out;
+        const Finished r = RunCli({"--report", report.string(), "--format", c.format, In()}, faults);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
+        EXPECT_EQ(testing::ReadAll(report), expected);
+    }
+}
+
+// Too little memory at any point of a run ends it with a message and status 2, never with an
+// abort, and never leaves a report half written.
+TEST_F(CliFaultsTest, OutOfMemoryIsToldAndLeavesNoHalfReport) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    // Enough files that the listing, the records and the output need some megabytes.
+    const fs::path many = dir_ / "many";
+    fs::create_directory(many);
+    for (int i = 1000; i < 4000; ++i) {
+        std::ofstream(many / ("f" + std::to_string(i) + ".txt")) << "Съешь же ещё булок " << i;
+    }
+    const fs::path report = dir_ / "r.log";
+    std::ofstream(report) << "old report";
+    Faults faults;
+    faults.stack = rlim_t{256} << 10;  // small thread stacks, so that the workers start
+    // Below the least memory in which the program starts at all, not even the C++ runtime can
+    // tell of a failure: the sweep begins where --version runs.
+    rlim_t least = 0;
+    for (rlim_t kib = 4096; kib < 65536 && least == 0; kib += 128) {
+        faults.addressSpace = kib << 10;
+        if (RunCli({"--version"}, faults).status == 0) least = kib;
+    }
+    ASSERT_NE(least, 0u);
+    int told = 0;
+    bool counted = false;
+    for (rlim_t kib = least; kib < least + 131072 && !counted; kib += 256) {
+        faults.addressSpace = kib << 10;
+        const Finished r =
+            RunCli({"--jobs", "4", "--format", "json", "--report", report.string(), many.string()},
+                   faults);
+        SCOPED_TRACE(std::to_string(kib) + " KiB: " + r.err);
+        const std::string content = testing::ReadAll(report);
+        if (r.status == 0) {
+            counted = true;
+            EXPECT_NE(content, "old report");
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        // Out of memory in the program, or in the system's calls for it (a folder's listing).
+        EXPECT_TRUE(r.err.find("tallix-cli: out of memory\n") != std::string::npos ||
+                    r.err.find(": Cannot allocate memory\n") != std::string::npos);
+        EXPECT_EQ(content, "old report");
+        EXPECT_EQ(r.out, "");
+        told += r.err.find("tallix-cli: out of memory\n") != std::string::npos;
+    }
+    EXPECT_GT(told, 0) << "no limit ran out of memory inside the program";
+    EXPECT_TRUE(counted) << "no limit let the run end";
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"in", "many", "r.log"}));
+}
+
+// SIGINT and SIGTERM stop a run at once, on one thread or several: the progress line is cleared,
+// the old report stays, no temporary file is left, and the status tells the signal.
+TEST_F(CliFaultsTest, StopSignalsEndARunAtOnce) {
+    // Far too long to read in the test's time: only a stop ends the run.
+    const fs::path big = dir_ / "big.txt";
+    std::ofstream(big) << "x";
+    fs::resize_file(big, std::uintmax_t{1} << 40);
+    const fs::path report = dir_ / "r.log";
+    std::ofstream(report) << "old report";
+    struct Case {
+        int signal;
+        const char* jobs;
+        int status;
+    };
+    for (const Case& c : {Case{SIGINT, "1", 130}, Case{SIGTERM, "1", 143}, Case{SIGINT, "4", 130},
+                          Case{SIGTERM, "4", 143}}) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + ", jobs " + c.jobs);
+        Faults faults;
+        faults.signal = c.signal;
+        faults.after = 800ms;  // the bar shows after half a second
+        faults.terminal = true;
+        const Finished r = RunCli({"--jobs", c.jobs, "--report", report.string(), big.string()}, faults);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find("] "), std::string::npos) << "no progress bar was drawn";
+        const std::string cleared = "\r\x1b[K";
+        ASSERT_GE(r.err.size(), cleared.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - cleared.size()), cleared);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(testing::ReadAll(report), "old report");
+    }
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"big.txt", "in", "r.log"}));
+}
+
+}  // namespace
+}  // namespace tallix::test
