@@ -65,14 +65,11 @@ QString CellDisplayText(ListId id, int column, const std::string& cell) {
 ResultItem::ResultItem(ResultRow row) : row_(std::move(row)) {}
 
 bool ResultItem::operator<(const QTreeWidgetItem& other) const {
+    // The list always sorts "ascending" by this: it is the order shown, direction included.
     const auto* list = qobject_cast<const ResultList*>(treeWidget());
-    const int column = list ? list->SortKey() : 0;
-    const ResultRow& a = row_;
-    const ResultRow& b = static_cast<const ResultItem&>(other).row_;
-    const int c = CompareCellText(a.cells[static_cast<std::size_t>(column)],
-                                  b.cells[static_cast<std::size_t>(column)]);
-    if (c != 0) return c < 0;
-    return FlatIndex(a.slot.cls, a.slot.slot) < FlatIndex(b.slot.cls, b.slot.slot);
+    if (list == nullptr) return false;
+    return ShownBefore(list->Id(), list->SortKey(), list->Direction(), row_,
+                       static_cast<const ResultItem&>(other).row_);
 }
 
 ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id) {
@@ -84,7 +81,7 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);  // sorting is ours: ascending only, by the sort key
+    setSortingEnabled(false);  // sorting is ours: by the sort key, in the list's direction
     // The small type of the toolkit's lists: share texts fit their narrow columns.
     QFont small = font();
     small.setFamily(QStringLiteral("Arial"));
@@ -99,18 +96,34 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     head->setStretchLastSection(false);
     head->setSectionsMovable(false);
     head->setSectionsClickable(true);
-    head->setSortIndicatorShown(false);
+    head->setSortIndicatorShown(true);
     for (int i = 0; i < 3; ++i) {
         setColumnWidth(i, Px(columns[static_cast<std::size_t>(i)].widthTwips));
     }
+    head->setSortIndicator(sortKey_, Qt::AscendingOrder);
     connect(head, &QHeaderView::sectionClicked, this,
             [this](int logicalIndex) { ColumnClick(logicalIndex + 1); });
 }
 
 void ResultList::ColumnClick(int index) {
     if (index < 1 || index > 3) return;
-    sortKey_ = index - 1;
+    const int column = index - 1;
+    if (column == sortKey_) {
+        direction_ = direction_ == SortDirection::Ascending ? SortDirection::Descending
+                                                            : SortDirection::Ascending;
+    } else {
+        sortKey_ = column;
+        direction_ = SortDirection::Ascending;
+    }
+    Sort();
+}
+
+void ResultList::Sort() {
     sortItems(sortKey_, Qt::AscendingOrder);
+    // After sortItems, which sets the arrow to the order it was given.
+    header()->setSortIndicator(sortKey_, direction_ == SortDirection::Ascending
+                                             ? Qt::AscendingOrder
+                                             : Qt::DescendingOrder);
 }
 
 void ResultList::SetRows(const ResultRows& rows) {
@@ -126,7 +139,7 @@ void ResultList::SetRows(const ResultRows& rows) {
         items << item;
     }
     addTopLevelItems(items);
-    sortItems(sortKey_, Qt::AscendingOrder);
+    Sort();
 }
 
 ResultRows ResultList::DisplayedRows() const {

@@ -4,12 +4,13 @@
 #include <QTreeWidgetItem>
 
 #include "results/rows.h"
+#include "results/sort_order.h"
 
 namespace tallix {
 
 /// One row of a result list. It keeps the row as the core built it (slot and cell texts) and
-/// orders itself exactly as SortRows does: by the cell text of the list's sort column, compared
-/// with CompareCellText, ties broken by slot.
+/// orders itself exactly as SortListRows does for the list's sort column and direction: numbers
+/// by value, texts with CompareCellText, ties broken by slot.
 class ResultItem final : public QTreeWidgetItem {
 public:
     explicit ResultItem(ResultRow row);
@@ -25,8 +26,9 @@ private:
 /// leniently. Only the display changes; sorting and the report use the cell itself.
 QString CellDisplayText(ListId id, int column, const std::string& cell);
 
-/// A result list: three columns with the captions and widths of its kind, rows sorted in
-/// ascending order by one column, the sort key, which a click on a column header chooses.
+/// A result list: three columns with the captions and widths of its kind, rows sorted by one
+/// column, the sort key, which a click on a column header chooses, in a direction that a second
+/// click on the same header reverses. The header's arrow shows column and direction.
 class ResultList final : public QTreeWidget {
     Q_OBJECT
 public:
@@ -35,8 +37,11 @@ public:
     ListId Id() const { return id_; }
     /// The 0-based sort column; 0 (the character) until a header is clicked.
     int SortKey() const { return sortKey_; }
-    /// The header click: `index` is 1-based (1 for column 0). The list sorts by that column at
-    /// once and keeps it across later fillings.
+    /// The direction of the sort; ascending until the sort column's header is clicked again.
+    SortDirection Direction() const { return direction_; }
+    /// The header click: `index` is 1-based (1 for column 0). Another column becomes the sort
+    /// key, ascending; the sort key's own header reverses the direction. The list sorts at once
+    /// and keeps key and direction across later fillings.
     void ColumnClick(int index);
     /// Replaces every row by `rows` and sorts them by the sort key.
     void SetRows(const ResultRows& rows);
@@ -44,8 +49,11 @@ public:
     ResultRows DisplayedRows() const;
 
 private:
+    void Sort();
+
     ListId id_;
     int sortKey_ = 0;
+    SortDirection direction_ = SortDirection::Ascending;
 };
 
 }  // namespace tallix

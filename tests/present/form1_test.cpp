@@ -29,6 +29,7 @@
 #include "core/run_count.h"
 #include "present/form1.h"
 #include "present/result_list.h"
+#include "results/sort_order.h"
 #include "present/run_messages.h"
 #include "window_test_support.h"
 
@@ -439,8 +440,12 @@ private slots:
     }
 
     void headerClickBeforeTheFirstRunDecidesTheOrder() {
+        // Counts of 100, 20 and 3 (shares 81.3008, 16.2602, 2.439): as texts "100" would stand
+        // before "20" and "3", and "16.2602" before "2.439".
         QTemporaryDir dir;
-        FillSampleFolder(dir);
+        QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), QByteArray(100, '\xE0') +
+                                                               QByteArray(20, '\xE1') +
+                                                               QByteArray(3, '\xE2')));
         Window w;
         QVERIFY(w.form.Load());
         w.form.show();
@@ -451,14 +456,21 @@ private slots:
         QCOMPARE(w.form.List(ListId::EngTotals)->SortKey(), 0);  // the others keep theirs
         ChooseFolder(w.form, dir.path());
         w.form.Command1Click();
-        ResultRows rows = CoreLists(dir.path())[ListId::RusTotals];
-        SortRows(rows, 1);
-        QVERIFY(SameRows(lv->DisplayedRows(), rows));
-        // Text order, not numeric: a count text of "100" stands before one of "20".
         const ResultRows shown = lv->DisplayedRows();
-        for (std::size_t i = 1; i < shown.size(); ++i) {
-            QVERIFY(CompareCellText(shown[i - 1].cells[1], shown[i].cells[1]) <= 0);
+        QCOMPARE(shown.size(), std::size_t{33});
+        QCOMPARE(shown[30].cells[1], std::string("3"));
+        QCOMPARE(shown[31].cells[1], std::string("20"));
+        QCOMPARE(shown[32].cells[1], std::string("100"));
+        for (std::size_t i = 1; i < 30; ++i) {  // the zeros in slot order
+            QVERIFY(shown[i - 1].slot.slot < shown[i].slot.slot);
         }
+        ClickHeader(lv, 2);
+        QCOMPARE(lv->DisplayedRows()[30].cells[2], std::string("2.439"));
+        QCOMPARE(lv->DisplayedRows()[31].cells[2], std::string("16.2602"));
+        ClickHeader(lv, 2);  // reversed: the largest share first, the zeros last in slot order
+        QCOMPARE(lv->DisplayedRows()[0].cells[2], std::string("81.3008"));
+        QCOMPARE(lv->DisplayedRows()[3].slot.slot, shown[0].slot.slot);
+        QCOMPARE(lv->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     void headerClicksAfterARun() {
@@ -471,27 +483,44 @@ private slots:
         ChooseFolder(w.form, dir.path());
         w.form.Command1Click();
         const ResultLists core = CoreLists(dir.path());
-        for (ListId id : {ListId::RusTotals, ListId::SignTotals}) {
-            ResultList* list = w.form.List(id);
-            for (int column : {1, 1, 2, 0}) {  // the same header twice: ascending stays
-                ClickHeader(list, column);
-                ResultRows rows = core[id];
-                SortRows(rows, column);
-                QVERIFY2(SameRows(list->DisplayedRows(), rows),
-                         qPrintable(QString("%1 column %2").arg(list->objectName()).arg(column)));
-                QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        const auto expect = [&](ListId id, int column, SortDirection direction) {
+            ResultRows rows = core[id];
+            SortListRows(id, rows, column, direction);
+            return rows;
+        };
+        constexpr auto up = SortDirection::Ascending;
+        constexpr auto down = SortDirection::Descending;
+        struct Click {
+            ListId list;
+            int column;
+            SortDirection then;
+        };
+        // A second click on the sort column reverses it; another column starts ascending.
+        const Click clicks[] = {
+            {ListId::RusTotals, 1, up},          {ListId::RusTotals, 1, down},        {ListId::RusTotals, 1, up},
+            {ListId::RusTotals, 2, up},          {ListId::RusTotals, 0, up},          {ListId::RusTotals, 0, down},
+            {ListId::SignTotals, 2, up},         {ListId::SignTotals, 2, down},       {ListId::SignRecords, 2, up},
+            {ListId::SignRecords, 1, up},  {ListId::SignRecords, 1, down},
+        };
+        for (const Click& c : clicks) {
+            if (c.list == ListId::SignRecords && w.form.TS()->currentIndex() != 1) {
+                QTest::mouseClick(w.form.TS(), Qt::LeftButton, {}, w.form.TS()->tabRect(1).center());
             }
+            ResultList* list = w.form.List(c.list);
+            ClickHeader(list, c.column);
+            const QString what = QString("%1 column %2").arg(list->objectName()).arg(c.column);
+            QVERIFY2(SameRows(list->DisplayedRows(), expect(c.list, c.column, c.then)), qPrintable(what));
+            QCOMPARE(list->SortKey(), c.column);
+            QCOMPARE(list->Direction(), c.then);
+            QCOMPARE(list->header()->sortIndicatorSection(), c.column);
+            QCOMPARE(list->header()->sortIndicatorOrder(),
+                     c.then == up ? Qt::AscendingOrder : Qt::DescendingOrder);
         }
-        // The details lists sort by file name and by best share too.
-        QTest::mouseClick(w.form.TS(), Qt::LeftButton, {}, w.form.TS()->tabRect(1).center());
-        ResultList* details = w.form.List(ListId::SignRecords);
-        ClickHeader(details, 2);
-        ResultRows rows = core[ListId::SignRecords];
-        SortRows(rows, 2);
-        QVERIFY(SameRows(details->DisplayedRows(), rows));
-        // The key chosen stays in force for the next run.
+        // Column and direction stay in force for the next run.
         w.form.Command1Click();
-        QVERIFY(SameRows(details->DisplayedRows(), rows));
+        QVERIFY(SameRows(w.form.List(ListId::SignRecords)->DisplayedRows(),
+                         expect(ListId::SignRecords, 1, down)));
+        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), expect(ListId::RusTotals, 0, down)));
     }
 
     void signOf127IsDrawnVisibly() {
