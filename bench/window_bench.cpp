@@ -47,6 +47,7 @@ public:
 class NoDialogs final : public tallix::FileDialogs {
 public:
     QString OpenFile(QWidget*, const QStringList&) override { return {}; }
+    QString SaveFile(QWidget*, const QStringList&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&, unsigned) override { return {}; }
 };
 

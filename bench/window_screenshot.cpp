@@ -29,6 +29,7 @@ public:
 class NoDialogs final : public tallix::FileDialogs {
 public:
     QString OpenFile(QWidget*, const QStringList&) override { return {}; }
+    QString SaveFile(QWidget*, const QStringList&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&, unsigned) override { return {}; }
 };
 

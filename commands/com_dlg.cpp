@@ -45,6 +45,10 @@ QString ComDlg::PickFile() {
     return TrimSpaces(dialogs_.OpenFile(DlgOwner, NameFiltersFromDlgFilter(DlgFilter)));
 }
 
+QString ComDlg::PickSaveFile() {
+    return TrimSpaces(dialogs_.SaveFile(DlgOwner, NameFiltersFromDlgFilter(DlgFilter)));
+}
+
 QString ComDlg::BrowseFolder() {
     const auto flags = static_cast<unsigned>(std::abs(static_cast<int>(BrowseFlags)));
     return dialogs_.ChooseFolder(DlgOwner, BrowseTitle, flags);

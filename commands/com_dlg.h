@@ -16,6 +16,11 @@ public:
     /// first is selected. Accepts a typed name of a file that does not exist, asks nothing,
     /// adds no extension. Returns the full path, or empty text on cancel or failure.
     virtual QString OpenFile(QWidget* owner, const QStringList& nameFilters) = 0;
+    /// The save-file dialog, modal to `owner` (or to none), with Qt name filters of which the
+    /// first is selected: its title and button say save, it asks before an existing file is
+    /// replaced, and it adds no extension to a typed name. Returns the full path, or empty
+    /// text on cancel or failure.
+    virtual QString SaveFile(QWidget* owner, const QStringList& nameFilters) = 0;
     /// The folder browser under the prompt `title`; `flags` as the caller's settings give
     /// them (1: file-system folders only). Returns the full path, or empty text on cancel.
     virtual QString ChooseFolder(QWidget* owner, const QString& title, unsigned flags) = 0;
@@ -25,10 +30,11 @@ public:
 class QtFileDialogs final : public FileDialogs {
 public:
     QString OpenFile(QWidget* owner, const QStringList& nameFilters) override;
+    QString SaveFile(QWidget* owner, const QStringList& nameFilters) override;
     QString ChooseFolder(QWidget* owner, const QString& title, unsigned flags) override;
 };
 
-/// The chooser module. A caller stores the settings it needs, then calls PickFile or
+/// The chooser module. A caller stores the settings it needs, then calls PickFile, PickSaveFile or
 /// BrowseFolder; the settings keep their values from call to call.
 class ComDlg {
 public:
@@ -44,6 +50,8 @@ public:
     /// The open-file dialog under DlgOwner and DlgFilter: the chosen or typed full path with
     /// leading and trailing spaces removed, or empty text on cancel.
     QString PickFile();
+    /// The save-file dialog under DlgOwner and DlgFilter, otherwise as PickFile.
+    QString PickSaveFile();
     /// The folder browser under DlgOwner, BrowseTitle and BrowseFlags: the chosen folder's full
     /// path, or empty text on cancel.
     QString BrowseFolder();

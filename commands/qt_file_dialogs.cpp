@@ -22,6 +22,23 @@ QString QtFileDialogs::OpenFile(QWidget* owner, const QStringList& nameFilters) 
     return files.isEmpty() ? QString() : files.front();
 }
 
+QString QtFileDialogs::SaveFile(QWidget* owner, const QStringList& nameFilters) {
+    QFileDialog dialog(owner);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // Save mode: Qt's own title and button, and its question before a file is replaced. No
+    // default suffix, so a typed name stays as typed.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!nameFilters.isEmpty()) {
+        dialog.setNameFilters(nameFilters);
+        dialog.selectNameFilter(nameFilters.front());
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.front();
+}
+
 QString QtFileDialogs::ChooseFolder(QWidget* owner, const QString& title, unsigned flags) {
     (void)flags;  // only file-system folders exist here, whatever the flags ask
     QFileDialog dialog(owner, title);

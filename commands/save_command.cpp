@@ -25,7 +25,7 @@ void SaveStatistics(Form1& window, ComDlg& comDlg) {
                                                        "файл или папку и выполните расчёт."));
         return;
     }
-    const QString path = comDlg.PickFile();
+    const QString path = comDlg.PickSaveFile();
     if (path.isEmpty()) return;
     const Status saved = ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
                                                BuildReport(ReportInputFromWindow(window)));

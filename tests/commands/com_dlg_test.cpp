@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "commands/com_dlg.h"
 #include "scripted_dialogs.h"
+#include "tests/support/file_bytes.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -113,10 +116,65 @@ private slots:
         QVERIFY(!QFile::exists(typed));
     }
 
+    void realSaveDialogAsksBeforeReplacingAndAddsNoExtension() {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath("текст.txt");
+        QVERIFY(testing::WriteBytes(existing, "не трогать"));
+        const QStringList filters = NameFiltersFromDlgFilter(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|");
+        QtFileDialogs dialogs;
+
+        // Naming an existing file brings the question; "No" keeps the dialog open, and a cancel
+        // then replaces nothing.
+        QString question;
+        bool stillOpen = false;
+        WhenDialogOpens([&](QFileDialog* d) {
+            QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+            QVERIFY(!d->testOption(QFileDialog::DontConfirmOverwrite));
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            });
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(existing);
+            static_cast<QDialog*>(d)->accept();
+            stillOpen = d->isVisible();
+            d->reject();
+        });
+        QCOMPARE(dialogs.SaveFile(nullptr, filters), QString());
+        QVERIFY2(question.contains("текст.txt"), qPrintable(question));
+        QVERIFY(stillOpen);
+        QCOMPARE(testing::ReadAll(QFile::encodeName(existing).toStdString()), std::string("не трогать"));
+
+        // "Yes" gives the name back; replacing is the caller's business.
+        WhenDialogOpens([&](QFileDialog* d) {
+            QTimer::singleShot(0, [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                box->button(QMessageBox::Yes)->click();
+            });
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(existing);
+            static_cast<QDialog*>(d)->accept();
+        });
+        QCOMPARE(dialogs.SaveFile(nullptr, filters), existing);
+
+        // A new name comes back as typed, without the filter's extension, and without a question.
+        const QString typed = dir.filePath("отчёт");
+        WhenDialogOpens([&](QFileDialog* d) {
+            QVERIFY(d->defaultSuffix().isEmpty());
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+            static_cast<QDialog*>(d)->accept();
+        });
+        QCOMPARE(dialogs.SaveFile(nullptr, filters), typed);
+        QVERIFY(!QFile::exists(typed));
+    }
+
     void realDialogsGiveEmptyTextOnCancel() {
         QtFileDialogs dialogs;
         WhenDialogOpens([](QFileDialog* d) { d->reject(); });
         QCOMPARE(dialogs.OpenFile(nullptr, {"Текстовые файлы (*.txt)"}), QString());
+        WhenDialogOpens([](QFileDialog* d) { d->reject(); });
+        QCOMPARE(dialogs.SaveFile(nullptr, {"Текстовые файлы (*.txt)"}), QString());
         WhenDialogOpens([](QFileDialog* d) { d->reject(); });
         QCOMPARE(dialogs.ChooseFolder(nullptr, "Выберите папку", 1), QString());
     }

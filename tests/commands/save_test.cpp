@@ -36,11 +36,12 @@ void RunOn(CommandsFixture& f, const QString& folder) {
     QVERIFY(f.boxes.shown.empty());
 }
 
-std::string ExpectedReport(const CommandsFixture& f, int lvColumn) {
+std::string ExpectedReport(const CommandsFixture& f, int lvColumn,
+                           SortDirection lvDirection = SortDirection::Ascending) {
     ResultRows lv = f.form.List(ListId::RusTotals)->DisplayedRows();
     ResultRows lv1 = f.form.List(ListId::EngTotals)->DisplayedRows();
     ResultRows lv2 = f.form.List(ListId::SignTotals)->DisplayedRows();
-    SortRows(lv, lvColumn);
+    SortListRows(ListId::RusTotals, lv, lvColumn, lvDirection);
     SortRows(lv1, 0);
     SortRows(lv2, 0);
     return BuildReport({lv, lv1, lv2, f.St().totalChars});
@@ -92,6 +93,7 @@ private slots:
         f.form.Menus().Save->trigger();
         QVERIFY(f.boxes.shown.empty());
         const auto& call = f.dialogs.calls.back();
+        QVERIFY(call.save);  // the save form of the dialog, which asks before replacing a file
         QCOMPARE(call.owner, &f.form);
         QCOMPARE(call.nameFilters,
                  (QStringList{" Файл статистики (*.log) (*.log)", "Все файла (*.*) (*)"}));
@@ -106,14 +108,17 @@ private slots:
         CommandsFixture f;
         RunOn(f, data.path());
         f.form.List(ListId::RusTotals)->ColumnClick(2);  // "Количество"
+        f.form.List(ListId::RusTotals)->ColumnClick(2);  // again: the largest count first
         const QString path = out.filePath("sorted.log");
         f.dialogs.answers = {path};
         f.commands.SaveClick();
         const std::string report = ReadAll(path).toStdString();
-        QCOMPARE(report, ExpectedReport(f, 1));
+        QCOMPARE(report, ExpectedReport(f, 1, SortDirection::Descending));
+        QVERIFY(report != ExpectedReport(f, 1));
         QVERIFY(report != ExpectedReport(f, 0));
         // Saving changes nothing in the window.
         QCOMPARE(f.form.List(ListId::RusTotals)->SortKey(), 1);
+        QCOMPARE(f.form.List(ListId::RusTotals)->Direction(), SortDirection::Descending);
         QVERIFY(f.Caption().startsWith("Время-> "));
     }
 

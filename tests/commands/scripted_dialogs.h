@@ -14,6 +14,7 @@ class ScriptedDialogs final : public FileDialogs {
 public:
     struct Call {
         bool folder;
+        bool save;
         QWidget* owner;
         QStringList nameFilters;
         QString title;
@@ -21,11 +22,15 @@ public:
     };
 
     QString OpenFile(QWidget* owner, const QStringList& nameFilters) override {
-        calls.push_back({false, owner, nameFilters, {}, 0});
+        calls.push_back({false, false, owner, nameFilters, {}, 0});
+        return Next();
+    }
+    QString SaveFile(QWidget* owner, const QStringList& nameFilters) override {
+        calls.push_back({false, true, owner, nameFilters, {}, 0});
         return Next();
     }
     QString ChooseFolder(QWidget* owner, const QString& title, unsigned flags) override {
-        calls.push_back({true, owner, {}, title, flags});
+        calls.push_back({true, false, owner, {}, title, flags});
         return Next();
     }
 

@@ -28,7 +28,7 @@ private slots:
         QVERIFY2(LoadToolkitTranslations(*qApp, QLocale(QLocale::Russian, QLocale::Russia)),
                  "no Russian translations of Qt (package qt6-translations-l10n)");
         QStringList seen;
-        QTimer::singleShot(0, [&seen] {
+        const auto look = [&seen] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             seen << dialog->windowTitle();
@@ -37,10 +37,18 @@ private slots:
             }
             seen << dialog->findChild<QLabel*>("lookInLabel")->text();
             dialog->reject();
-        });
+        };
         QtFileDialogs dialogs;
+        QTimer::singleShot(0, look);
         QVERIFY(dialogs.OpenFile(nullptr, {"Текстовые файлы (*.txt)"}).isEmpty());
         for (const char* text : {"Открыть", "&Открыть", "Отмена", "Перейти к:"}) {
+            QVERIFY2(seen.contains(QString::fromUtf8(text)), qPrintable(seen.join(" | ")));
+        }
+        // The save dialog says save.
+        seen.clear();
+        QTimer::singleShot(0, look);
+        QVERIFY(dialogs.SaveFile(nullptr, {"Файл статистики (*.log)"}).isEmpty());
+        for (const char* text : {"Сохранить как", "&Сохранить", "Отмена"}) {
             QVERIFY2(seen.contains(QString::fromUtf8(text)), qPrintable(seen.join(" | ")));
         }
     }
