@@ -46,7 +46,7 @@ void ChartCommands::SaveChart() {
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &where);
     if (!saved) {
         window_.Boxes().Show(&window_, QString::fromUtf8("Не удалось сохранить диаграмму в файл ") +
-                                           QString::fromLocal8Bit(where.c_str()) +
+                                           ShownName(where) +
                                            QStringLiteral(":\n") +
                                            QString::fromLocal8Bit(saved.error().c_str()));
     }

@@ -77,7 +77,9 @@ void MenuCommands::OpenPath(const QByteArray& path) {
 QString NotOpenedText(const QList<QByteArray>& paths) {
     QString text = QString::fromUtf8("Открыт только первый из путей. Не открыты:");
     for (qsizetype i = 1; i < paths.size(); ++i) {
-        text += QStringLiteral("\r\n") + QFile::decodeName(paths[i]);
+        text += QStringLiteral("\r\n") +
+                ShownName(std::string_view(paths[i].constData(),
+                                           static_cast<std::size_t>(paths[i].size())));
     }
     return text;
 }

@@ -27,11 +27,15 @@ void SaveStatistics(Form1& window, ComDlg& comDlg) {
     }
     const QString path = comDlg.PickSaveFile();
     if (path.isEmpty()) return;
-    const Status saved = ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
-                                               BuildReport(ReportInputFromWindow(window)));
+    const std::string file = QFile::encodeName(path).toStdString();
+    std::string about;
+    const Status saved =
+        ReplaceFileAtomically(file, BuildReport(ReportInputFromWindow(window)), &about);
     if (!saved) {
-        window.Boxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") + path +
-                                         QStringLiteral(":\n") +
+        // The cause may lie with the folder or with a link on the way: that name is given too.
+        const QString cause = about == file ? QString() : ShownName(about) + QStringLiteral(": ");
+        window.Boxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") +
+                                         ShownName(file) + QStringLiteral(":\n") + cause +
                                          QString::fromStdString(saved.error()));
     }
 }

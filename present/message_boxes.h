@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 
 class QWidget;
 
@@ -24,5 +25,11 @@ public:
 
 /// The title a box shows for `title`: the program's title when it names none.
 QString MessageBoxTitle(const QString& title);
+
+/// A name (raw bytes: a path, a file name) as a box shows it: quoted, with control characters and
+/// invalid bytes as visible escapes (QuoteName, results/quoting.h).
+QString ShownName(std::string_view bytes);
+/// The same for a path that the toolkit gave, taken as the bytes it names on the file system.
+QString ShownName(const QString& path);
 
 }  // namespace tallix

@@ -3,11 +3,12 @@
 #include <QFile>
 #include <QStringList>
 
+#include "present/message_boxes.h"
+
 namespace tallix {
 
 namespace {
 
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
@@ -16,7 +17,7 @@ QString FatalRunText(const RunOutcome& outcome) {
     const QString what = outcome.kind == RunKind::Folder
                              ? QString::fromUtf8("Не удалось прочитать папку ")
                              : QString::fromUtf8("Не удалось прочитать файл ");
-    return what + PathText(outcome.errorPath) + QStringLiteral(":\n") + Utf8(outcome.error.error());
+    return what + ShownName(outcome.errorPath) + QStringLiteral(":\n") + Utf8(outcome.error.error());
 }
 
 QString NotCountedText(const RunOutcome& outcome, int maxListed) {
@@ -33,7 +34,7 @@ QString NotCountedText(const RunOutcome& outcome, int maxListed) {
             lines << QString::fromUtf8("… и ещё %1.").arg(missing - static_cast<std::size_t>(listed));
             break;
         }
-        lines << PathText(f.name) + QStringLiteral(": ") + Utf8(f.reason);
+        lines << ShownName(f.name) + QStringLiteral(": ") + Utf8(f.reason);
         ++listed;
     }
     return lines.join(QLatin1Char('\n'));

@@ -185,6 +185,19 @@ private slots:
                      f.boxes.shown[0].text.contains("No such file or directory"),
                  qPrintable(f.boxes.shown[0].text));
         QVERIFY(!QFile::exists(missing));
+        // The cause lies with the folder, which the box names after the file.
+        QVERIFY2(f.boxes.shown[0].text.endsWith(":\n" + out.filePath("no-such-folder") +
+                                                ": No such file or directory"),
+                 qPrintable(f.boxes.shown[0].text));
+        // A line end and a terminal escape in the name show as escapes.
+        f.dialogs.answers = {out.filePath("none\n\x1b[2J/r.log")};
+        f.commands.SaveClick();
+        QCOMPARE(f.boxes.shown.size(), std::size_t{2});
+        const QString shown = "'" + out.path() + "/none'$'\\n\\033''[2J";
+        QCOMPARE(f.boxes.shown[1].text, QString::fromUtf8("Не удалось сохранить файл ") + shown +
+                                            "/r.log':\n" + shown +
+                                            "': No such file or directory");
+        f.boxes.shown.clear();
 
         const QString path = out.filePath("keep.log");
         QVERIFY(testing::WriteBytes(path, "old report"));
@@ -193,8 +206,8 @@ private slots:
             FileSizeLimit limit(64);  // the new report cannot be written in full
             f.commands.SaveClick();
         }
-        QCOMPARE(f.boxes.shown.size(), std::size_t{2});
-        QVERIFY2(f.boxes.shown[1].text.contains("File too large"), qPrintable(f.boxes.shown[1].text));
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QVERIFY2(f.boxes.shown[0].text.contains("File too large"), qPrintable(f.boxes.shown[0].text));
         QCOMPARE(ReadAll(path), QByteArray("old report"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"keep.log"});
     }

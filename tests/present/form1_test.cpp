@@ -577,7 +577,9 @@ private slots:
     void unreadableFilesEndWithOneBoxListingThem() {
         QTemporaryDir dir;
         FillSampleFolder(dir);
-        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("d-pipe")).constData(), 0600) == 0);
+        // A name that would clear the screen and forge a line shows as escapes.
+        const QByteArray pipe = QFile::encodeName(dir.path()) + "/d-pipe\x1b[2J\nall counted";
+        QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
         QVERIFY(QFile::link(dir.filePath("missing-target"), dir.filePath("e-dangling")));
         Window w;
         QVERIFY(w.form.Load());
@@ -586,7 +588,10 @@ private slots:
         QCOMPARE(w.boxes.shown.size(), std::size_t{1});
         const QString text = w.boxes.shown[0].text;
         QCOMPARE(w.boxes.shown[0].title, QString("TALLIX"));
-        QVERIFY2(text.contains("d-pipe: ") && text.contains("e-dangling: "), qPrintable(text));
+        QVERIFY2(text.contains("\n'd-pipe'$'\\033''[2J'$'\\n''all counted': ") &&
+                     text.contains("\ne-dangling: "),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QChar(0x1b)));
         QVERIFY(!text.contains("a-win.txt"));
         QVERIFY(text.startsWith("Не посчитаны файлы: 2 из 5."));
         // The counted files are in the lists all the same.
