@@ -1,15 +1,11 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "commands/chart_commands.h"
-#include "commands/com_dlg.h"
 #include "commands/launch_options.h"
-#include "commands/menu_commands.h"
 #include "commands/path_handoff.h"
-#include "platform/data_folder.h"
+#include "commands/window_assembly.h"
 #include "platform/posix_file_system.h"
 #include "platform/single_instance.h"
-#include "present/form1.h"
 #include "present/message_boxes.h"
 #include "present/toolkit_translations.h"
 
@@ -60,22 +56,12 @@ int main(int argc, char** argv) {
 
     tallix::QtMessageBoxes boxes;
     tallix::PosixFileSystem fileSystem;
-    // The chart page compares with the norms shipped beside the program.
-    auto loadNorm = [&fileSystem](tallix::CharClass c) -> tallix::Result<tallix::LetterNorm> {
-        const auto path = tallix::ShippedNormPath(c == tallix::CharClass::Rus ? "ru" : "en");
-        if (!path) return path.status();
-        auto norm = tallix::ReadNorm(fileSystem, *path);
-        if (!norm) return tallix::Result<tallix::LetterNorm>::Error(*path + ": " + norm.error());
-        return norm;
-    };
-    tallix::Form1 window({&boxes, &fileSystem, [anotherCopy] { return anotherCopy; }});
-    if (!window.Load()) return 0;
-    window.LoadNorms(loadNorm);
-
     tallix::QtFileDialogs dialogs;
-    tallix::ComDlg comDlg(dialogs);
-    tallix::MenuCommands commands(window, comDlg);
-    tallix::ChartCommands chartCommands(window);
+    tallix::WindowAssembly parts(boxes, fileSystem, dialogs, [anotherCopy] { return anotherCopy; });
+    if (!parts.window.Load()) return 0;
+    parts.LoadShippedNorms();
+    tallix::MainWindow& window = parts.window;
+    tallix::MenuCommands& commands = parts.commands;
 
     tallix::PathHandoffServer handoff;
     if (lock.ok() && lock->held() && socketPath.ok()) {

@@ -24,11 +24,10 @@
 #include <vector>
 
 #include "bench/engine_text.h"
-#include "commands/com_dlg.h"
-#include "commands/menu_commands.h"
+#include "commands/window_assembly.h"
 #include "platform/posix_file_system.h"
 #include "core/run_count.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "present/message_boxes.h"
 
 extern char** environ;
@@ -48,7 +47,7 @@ class NoDialogs final : public tallix::FileDialogs {
 public:
     QString OpenFile(QWidget*, const QStringList&) override { return {}; }
     QString SaveFile(QWidget*, const QStringList&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&, unsigned) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
 };
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -121,11 +120,11 @@ int main(int argc, char** argv) {
 
     CountingBoxes boxes;
     tallix::PosixFileSystem fs;
-    tallix::Form1 window({&boxes, &fs, {}});
-    window.Load();
     NoDialogs dialogs;
-    tallix::ComDlg comDlg(dialogs);
-    tallix::MenuCommands commands(window, comDlg);
+    tallix::WindowAssembly parts(boxes, fs, dialogs);
+    tallix::MainWindow& window = parts.window;
+    window.Load();
+    tallix::MenuCommands& commands = parts.commands;
     commands.OpenPath(QByteArray::fromStdString(file));
     window.show();
     QCoreApplication::processEvents();
@@ -145,9 +144,9 @@ int main(int argc, char** argv) {
         }
         bestCli = std::min(bestCli, Seconds(start));
         start = std::chrono::steady_clock::now();
-        window.Command1Click();
+        window.StartRun();
         bestWindow = std::min(bestWindow, Seconds(start));
-        if (boxes.shown > 0 || !window.LastOutcome().tookPlace()) return 1;
+        if (boxes.shown > 0 || !window.lastOutcome().tookPlace()) return 1;
         start = std::chrono::steady_clock::now();
         tallix::RunCount(bare, fs);
         bestCore = std::min(bestCore, Seconds(start));

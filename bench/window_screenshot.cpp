@@ -10,11 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "commands/com_dlg.h"
-#include "commands/menu_commands.h"
-#include "platform/data_folder.h"
+#include "commands/window_assembly.h"
 #include "platform/posix_file_system.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "present/message_boxes.h"
 
 namespace {
@@ -30,7 +28,7 @@ class NoDialogs final : public tallix::FileDialogs {
 public:
     QString OpenFile(QWidget*, const QStringList&) override { return {}; }
     QString SaveFile(QWidget*, const QStringList&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&, unsigned) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
 };
 
 }  // namespace
@@ -44,22 +42,18 @@ int main(int argc, char** argv) {
     }
     SilentBoxes boxes;
     tallix::PosixFileSystem fs;
-    tallix::Form1 window({&boxes, &fs, {}});
-    window.Load();
-    window.LoadNorms([&fs](tallix::CharClass c) -> tallix::Result<tallix::LetterNorm> {
-        const auto path = tallix::ShippedNormPath(c == tallix::CharClass::Rus ? "ru" : "en");
-        if (!path) return path.status();
-        return tallix::ReadNorm(fs, *path);
-    });
     NoDialogs dialogs;
-    tallix::ComDlg comDlg(dialogs);
-    tallix::MenuCommands commands(window, comDlg);
+    tallix::WindowAssembly parts(boxes, fs, dialogs);
+    tallix::MainWindow& window = parts.window;
+    window.Load();
+    parts.LoadShippedNorms();
+    tallix::MenuCommands& commands = parts.commands;
     commands.OpenPath(QByteArray(argv[1]));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
-    window.Command1Click();
-    if (page == "details") window.TS()->setCurrentIndex(1);
-    if (page == "chart") window.TS()->setCurrentIndex(2);
+    window.StartRun();
+    if (page == "details") window.pageTabs()->setCurrentIndex(1);
+    if (page == "chart") window.pageTabs()->setCurrentIndex(2);
     QTest::qWait(200);
     if (!window.grab().save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 
 #include "present/chart_page.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "present/message_boxes.h"
 #include "platform/atomic_file.h"
 
@@ -20,9 +20,9 @@ QString AskWithQFileDialog(QWidget* owner, QString* chosenFilter) {
 
 }  // namespace
 
-ChartCommands::ChartCommands(Form1& window, AskPath ask)
+ChartCommands::ChartCommands(MainWindow& window, AskPath ask)
     : window_(window), ask_(ask ? std::move(ask) : AskPath(AskWithQFileDialog)) {
-    connect(window_.Chart(), &ChartPage::SaveRequested, this, &ChartCommands::SaveChart);
+    connect(window_.chartPage(), &ChartPage::SaveRequested, this, &ChartCommands::SaveChart);
 }
 
 void ChartCommands::SaveChart() {
@@ -38,14 +38,14 @@ void ChartCommands::SaveChart() {
         format = svg ? ChartPage::ImageFormat::Svg : ChartPage::ImageFormat::Png;
         path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
     }
-    const QByteArray bytes = window_.Chart()->Image(format);
+    const QByteArray bytes = window_.chartPage()->Image(format);
     const QByteArray file = path.toLocal8Bit();
     std::string where;
     const Status saved = ReplaceFileAtomically(
         std::string(file.constData(), static_cast<std::size_t>(file.size())),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &where);
     if (!saved) {
-        window_.Boxes().Show(&window_, QString::fromUtf8("Не удалось сохранить диаграмму в файл ") +
+        window_.messageBoxes().Show(&window_, QString::fromUtf8("Не удалось сохранить диаграмму в файл ") +
                                            ShownName(where) +
                                            QStringLiteral(":\n") +
                                            QString::fromLocal8Bit(saved.error().c_str()));

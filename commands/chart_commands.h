@@ -6,7 +6,7 @@
 
 namespace tallix {
 
-class Form1;
+class MainWindow;
 
 /// The file name filters of the chart's save dialog, PNG first.
 inline constexpr const char* kChartPngFilter = "Рисунок PNG (*.png)";
@@ -21,7 +21,7 @@ class ChartCommands final : public QObject {
     using AskPath = std::function<QString(QWidget* owner, QString* chosenFilter)>;
 
     /// Connects to the window's chart page; `ask` unset means QFileDialog.
-    ChartCommands(Form1& window, AskPath ask = {});
+    ChartCommands(MainWindow& window, AskPath ask = {});
 
     /// Asks for a name and writes the chart there, replacing the file whole: SVG for a name
     /// ending in .svg, PNG for one ending in .png; another name gets the ending of the chosen
@@ -30,7 +30,7 @@ class ChartCommands final : public QObject {
     void SaveChart();
 
   private:
-    Form1& window_;
+    MainWindow& window_;
     AskPath ask_;
 };
 

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <utility>
 
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 #include "commands/save_command.h"
 #include "core/program_info.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "present/message_boxes.h"
 
 namespace tallix {
@@ -19,7 +19,6 @@ namespace tallix {
 namespace {
 
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 }  // namespace
 
@@ -29,38 +28,37 @@ QString AboutText() {
            QString::fromUtf8("Пишите письма на ") + QString::fromUtf8(ProgramInfo::kAuthorEmail);
 }
 
-MenuCommands::MenuCommands(Form1& window, ComDlg& comDlg)
-    : QObject(&window), window_(window), comDlg_(comDlg) {
+MenuCommands::MenuCommands(MainWindow& window, Choosers& choosers)
+    : QObject(&window), window_(window), choosers_(choosers) {
     endProgram = [] { QCoreApplication::exit(0); };
-    const Form1Menus& m = window.Menus();
-    connect(m.Open, &QAction::triggered, this, &MenuCommands::OpenClick);
-    connect(m.OpenD, &QAction::triggered, this, &MenuCommands::OpenDClick);
-    connect(m.Save, &QAction::triggered, this, &MenuCommands::SaveClick);
-    connect(m.AutoKod, &QAction::triggered, this, &MenuCommands::AutoKodClick);
+    const MainMenus& m = window.menus();
+    connect(m.openFile, &QAction::triggered, this, &MenuCommands::OpenFile);
+    connect(m.openFolder, &QAction::triggered, this, &MenuCommands::OpenFolder);
+    connect(m.save, &QAction::triggered, this, &MenuCommands::Save);
+    connect(m.detectItem, &QAction::triggered, this, &MenuCommands::ToggleDetection);
     for (const CodePageInfo& info : kCodePages) {
         connect(PageItem(m, info.page), &QAction::triggered, this,
-                [this, page = info.page] { PageItemClick(page); });
+                [this, page = info.page] { ChoosePage(page); });
     }
-    connect(m.about, &QAction::triggered, this, &MenuCommands::aboutClick);
-    connect(m.Finish, &QAction::triggered, this, &MenuCommands::FinishClick);
-    connect(&window, &Form1::PathDropped, this, &MenuCommands::OpenPath);
+    connect(m.about, &QAction::triggered, this, &MenuCommands::ShowAbout);
+    connect(m.exit, &QAction::triggered, this, &MenuCommands::Exit);
+    connect(&window, &MainWindow::PathDropped, this, &MenuCommands::OpenPath);
 }
 
-void MenuCommands::OpenClick() {
-    comDlg_.DlgOwner = &window_;
-    comDlg_.DlgFilter = QString::fromUtf8(kTextFileFilter);
-    const QString path = comDlg_.PickFile();
+void MenuCommands::OpenFile() {
+    choosers_.dialogOwner = &window_;
+    choosers_.fileFilter = QString::fromUtf8(kTextFileFilter);
+    const QString path = choosers_.PickFile();
     if (path.isEmpty()) return;
-    FileChosen(PathBytes(path));
+    window_.FileChosen(PathBytes(path));
 }
 
-void MenuCommands::OpenDClick() {
-    // DlgOwner stays as the last open-file or save command left it: no owner before them.
-    comDlg_.BrowseTitle = QString::fromUtf8(kBrowseTitle);
-    comDlg_.BrowseFlags = -1;
-    const QString path = comDlg_.BrowseFolder();
+void MenuCommands::OpenFolder() {
+    // dialogOwner stays as the last open-file or save command left it: no owner before them.
+    choosers_.folderPrompt = QString::fromUtf8(kBrowseTitle);
+    const QString path = choosers_.PickFolder();
     if (path.isEmpty()) return;
-    FolderChosen(PathBytes(path));
+    window_.FolderChosen(PathBytes(path));
 }
 
 void MenuCommands::OpenPath(const QByteArray& path) {
@@ -68,9 +66,9 @@ void MenuCommands::OpenPath(const QByteArray& path) {
     const std::string bytes = path.toStdString();
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::path(bytes), ec)) {
-        FolderChosen(bytes);
+        window_.FolderChosen(bytes);
     } else {
-        FileChosen(bytes);
+        window_.FileChosen(bytes);
     }
 }
 
@@ -86,12 +84,12 @@ QString NotOpenedText(const QList<QByteArray>& paths) {
 
 void MenuCommands::OpenPaths(const QList<QByteArray>& paths) {
     if (paths.isEmpty()) return;
-    if (window_.Running()) {
+    if (window_.running()) {
         // Opening now would change the choice under the run; the latest paths win.
         const bool connected = !waiting_.isEmpty();
         waiting_ = paths;
         if (!connected) {
-            connect(&window_, &Form1::RunFinished, this, [this] {
+            connect(&window_, &MainWindow::RunFinished, this, [this] {
                 if (waiting_.isEmpty()) return;
                 const QList<QByteArray> queued = std::exchange(waiting_, {});
                 OpenPathsNow(queued);
@@ -112,49 +110,29 @@ void MenuCommands::PathsHandedOver(const QList<QByteArray>& paths) {
 
 void MenuCommands::OpenPathsNow(const QList<QByteArray>& paths) {
     OpenPath(paths.front());
-    if (paths.size() > 1) window_.Boxes().Show(&window_, NotOpenedText(paths));
+    if (paths.size() > 1) window_.messageBoxes().Show(&window_, NotOpenedText(paths));
 }
 
-void MenuCommands::FileChosen(const std::string& path) {
-    StatsState& st = window_.State();
-    st.filePath = path;
-    st.fileOpened = true;
-    st.folderOpened = false;
-    window_.setWindowTitle(QString::fromUtf8("Открыт ") + PathText(st.filePath));
-    window_.Command1()->setEnabled(true);
-    window_.Command1()->setText(QString::fromUtf8("Начать"));
-}
+void MenuCommands::Save() { SaveStatistics(window_, choosers_); }
 
-void MenuCommands::FolderChosen(const std::string& path) {
-    StatsState& st = window_.State();
-    st.folderPath = path;
-    st.folderOpened = true;
-    st.fileOpened = false;
-    window_.setWindowTitle(QString::fromUtf8("Папка ") + PathText(st.folderPath));
-    window_.Command1()->setEnabled(true);
-    window_.Command1()->setText(QString::fromUtf8("Жми сюда!!!"));
-}
-
-void MenuCommands::SaveClick() { SaveStatistics(window_, comDlg_); }
-
-void MenuCommands::AutoKodClick() {
-    CodePageChoice& choice = window_.State().codePage;
-    const Form1Menus& m = window_.Menus();
+void MenuCommands::ToggleDetection() {
+    CodePageChoice& choice = window_.stats().codePage;
+    const MainMenus& m = window_.menus();
     choice.detect = !choice.detect;
     // The marks of the pages stay as they were: they show the last manual choice.
-    m.AutoKod->setChecked(choice.detect);
+    m.detectItem->setChecked(choice.detect);
     for (QAction* item : m.pageItems) item->setEnabled(!choice.detect);
 }
 
-void MenuCommands::PageItemClick(CodePage page) {
-    const Form1Menus& m = window_.Menus();
+void MenuCommands::ChoosePage(CodePage page) {
+    const MainMenus& m = window_.menus();
     for (const CodePageInfo& info : kCodePages) PageItem(m, info.page)->setChecked(info.page == page);
-    window_.State().codePage.page = page;
+    window_.stats().codePage.page = page;
 }
 
-void MenuCommands::aboutClick() { window_.Boxes().Show(&window_, AboutText()); }
+void MenuCommands::ShowAbout() { window_.messageBoxes().Show(&window_, AboutText()); }
 
-void MenuCommands::FinishClick() {
+void MenuCommands::Exit() {
     if (endProgram) endProgram();
 }
 

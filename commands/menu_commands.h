@@ -10,8 +10,8 @@
 
 namespace tallix {
 
-class ComDlg;
-class Form1;
+class Choosers;
+class MainWindow;
 
 /// The menu commands of the main window, connected to its items: open a file or a folder, the
 /// code-page menu (exclusive manual choices of a page under detection on or off), save, the
@@ -20,16 +20,16 @@ class Form1;
 class MenuCommands final : public QObject {
     Q_OBJECT
 public:
-    MenuCommands(Form1& window, ComDlg& comDlg);
+    MenuCommands(MainWindow& window, Choosers& choosers);
 
-    void OpenClick();    ///< "Открыть файл"
-    void OpenDClick();   ///< "Открыть папку"
-    void SaveClick();    ///< "Сохранить"
-    void AutoKodClick(); ///< "Автоопределение": detection on or off
+    void OpenFile();    ///< "Открыть файл"
+    void OpenFolder();   ///< "Открыть папку"
+    void Save();    ///< "Сохранить"
+    void ToggleDetection(); ///< "Автоопределение": detection on or off
     /// An item of a code page ("Win", "Dos", "UTF-8"): marks it alone and chooses its page.
-    void PageItemClick(CodePage page);
-    void aboutClick();   ///< "О программе"
-    void FinishClick();  ///< "Выход": ends the program at once
+    void ChoosePage(CodePage page);
+    void ShowAbout();   ///< "О программе"
+    void Exit();  ///< "Выход": ends the program at once
 
     /// Opens `path` (raw bytes) as if a chooser had returned it: a folder as "Открыть папку"
     /// does, anything else as "Открыть файл" does. An empty path changes nothing.
@@ -47,11 +47,9 @@ public:
 
 private:
     void OpenPathsNow(const QList<QByteArray>& paths);
-    void FileChosen(const std::string& path);
-    void FolderChosen(const std::string& path);
 
-    Form1& window_;
-    ComDlg& comDlg_;
+    MainWindow& window_;
+    Choosers& choosers_;
     QList<QByteArray> waiting_;  ///< paths that came during a run
 };
 

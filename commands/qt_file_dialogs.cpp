@@ -1,6 +1,6 @@
 #include <QFileDialog>
 
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 
 namespace tallix {
 
@@ -39,8 +39,7 @@ QString QtFileDialogs::SaveFile(QWidget* owner, const QStringList& nameFilters) 
     return files.isEmpty() ? QString() : files.front();
 }
 
-QString QtFileDialogs::ChooseFolder(QWidget* owner, const QString& title, unsigned flags) {
-    (void)flags;  // only file-system folders exist here, whatever the flags ask
+QString QtFileDialogs::ChooseFolder(QWidget* owner, const QString& title) {
     QFileDialog dialog(owner, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);

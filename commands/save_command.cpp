@@ -3,29 +3,27 @@
 #include <QFile>
 #include <QTreeWidget>
 
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 #include "platform/atomic_file.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "present/message_boxes.h"
-#include "present/result_list.h"
 
 namespace tallix {
 
-ReportInput ReportInputFromWindow(const Form1& window) {
-    return {window.List(ListId::RusTotals)->DisplayedRows(),
-            window.List(ListId::EngTotals)->DisplayedRows(),
-            window.List(ListId::SignTotals)->DisplayedRows(), window.State().totalChars};
+ReportInput ReportInputFromWindow(const MainWindow& window) {
+    return {window.shownRows(ListId::RusTotals), window.shownRows(ListId::EngTotals),
+            window.shownRows(ListId::SignTotals), window.stats().totalChars};
 }
 
-void SaveStatistics(Form1& window, ComDlg& comDlg) {
-    comDlg.DlgOwner = &window;
-    comDlg.DlgFilter = QString::fromUtf8(kReportFileFilter);
-    if (window.List(ListId::RusTotals)->topLevelItemCount() == 0) {
-        window.Boxes().Show(&window, QString::fromUtf8("Сохранять пока нечего: сначала откройте "
+void SaveStatistics(MainWindow& window, Choosers& choosers) {
+    choosers.dialogOwner = &window;
+    choosers.fileFilter = QString::fromUtf8(kReportFileFilter);
+    if (!window.hasRows()) {
+        window.messageBoxes().Show(&window, QString::fromUtf8("Сохранять пока нечего: сначала откройте "
                                                        "файл или папку и выполните расчёт."));
         return;
     }
-    const QString path = comDlg.PickSaveFile();
+    const QString path = choosers.PickSaveFile();
     if (path.isEmpty()) return;
     const std::string file = QFile::encodeName(path).toStdString();
     std::string about;
@@ -34,7 +32,7 @@ void SaveStatistics(Form1& window, ComDlg& comDlg) {
     if (!saved) {
         // The cause may lie with the folder or with a link on the way: that name is given too.
         const QString cause = about == file ? QString() : ShownName(about) + QStringLiteral(": ");
-        window.Boxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") +
+        window.messageBoxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") +
                                          ShownName(file) + QStringLiteral(":\n") + cause +
                                          QString::fromStdString(saved.error()));
     }

@@ -62,16 +62,6 @@ QString CellDisplayText(ListId id, int column, const std::string& cell) {
     return QString::fromStdString(cell);
 }
 
-ResultItem::ResultItem(ResultRow row) : row_(std::move(row)) {}
-
-bool ResultItem::operator<(const QTreeWidgetItem& other) const {
-    // The list always sorts "ascending" by this: it is the order shown, direction included.
-    const auto* list = qobject_cast<const ResultList*>(treeWidget());
-    if (list == nullptr) return false;
-    return ShownBefore(list->Id(), list->SortKey(), list->Direction(), row_,
-                       static_cast<const ResultItem&>(other).row_);
-}
-
 ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id) {
     setObjectName(QString::fromLatin1(ObjectNameOf(id)));
     setColumnCount(3);
@@ -81,7 +71,7 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);  // sorting is ours: by the sort key, in the list's direction
+    setSortingEnabled(false);  // sorting is ours: by the sort column, in the list's direction
     // The small type of the toolkit's lists: share texts fit their narrow columns.
     QFont small = font();
     small.setFamily(QStringLiteral("Arial"));
@@ -100,38 +90,46 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     for (int i = 0; i < 3; ++i) {
         setColumnWidth(i, Px(columns[static_cast<std::size_t>(i)].widthTwips));
     }
-    head->setSortIndicator(sortKey_, Qt::AscendingOrder);
+    head->setSortIndicator(sortedBy_, Qt::AscendingOrder);
     connect(head, &QHeaderView::sectionClicked, this,
-            [this](int logicalIndex) { ColumnClick(logicalIndex + 1); });
+            [this](int logicalIndex) { SortByColumn(logicalIndex); });
 }
 
-void ResultList::ColumnClick(int index) {
-    if (index < 1 || index > 3) return;
-    const int column = index - 1;
-    if (column == sortKey_) {
+void ResultList::SortByColumn(int column) {
+    if (column < 0 || column > 2) return;
+    if (column == sortedBy_) {
         direction_ = direction_ == SortDirection::Ascending ? SortDirection::Descending
-                                                            : SortDirection::Ascending;
+                                                           : SortDirection::Ascending;
     } else {
-        sortKey_ = column;
+        sortedBy_ = column;
         direction_ = SortDirection::Ascending;
     }
-    Sort();
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const bool hasCurrent = current >= 0 && static_cast<std::size_t>(current) < rows_.size();
+    const SlotRef currentSlot =
+        hasCurrent ? rows_[static_cast<std::size_t>(current)].slot : SlotRef{};
+    SortAndFill();
+    if (!hasCurrent) return;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].slot == currentSlot) setCurrentItem(topLevelItem(static_cast<int>(i)));
+    }
 }
 
-void ResultList::Sort() {
-    sortItems(sortKey_, Qt::AscendingOrder);
-    // After sortItems, which sets the arrow to the order it was given.
-    header()->setSortIndicator(sortKey_, direction_ == SortDirection::Ascending
-                                             ? Qt::AscendingOrder
-                                             : Qt::DescendingOrder);
+void ResultList::ShowRows(const ResultRows& rows) {
+    rows_ = rows;
+    SortAndFill();
 }
 
-void ResultList::SetRows(const ResultRows& rows) {
+void ResultList::SortAndFill() {
+    SortListRows(id_, rows_, sortedBy_, direction_);
+    header()->setSortIndicator(sortedBy_, direction_ == SortDirection::Ascending
+                                              ? Qt::AscendingOrder
+                                              : Qt::DescendingOrder);
     clear();
     QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const ResultRow& row : rows) {
-        auto* item = new ResultItem(row);
+    items.reserve(static_cast<qsizetype>(rows_.size()));
+    for (const ResultRow& row : rows_) {
+        auto* item = new QTreeWidgetItem;
         for (int col = 0; col < 3; ++col) {
             item->setText(col, CellDisplayText(id_, col, row.cells[static_cast<std::size_t>(col)]));
         }
@@ -139,15 +137,6 @@ void ResultList::SetRows(const ResultRows& rows) {
         items << item;
     }
     addTopLevelItems(items);
-    Sort();
-}
-
-ResultRows ResultList::DisplayedRows() const {
-    ResultRows rows;
-    const int n = topLevelItemCount();
-    rows.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) rows.push_back(static_cast<const ResultItem*>(topLevelItem(i))->Row());
-    return rows;
 }
 
 }  // namespace tallix

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <sys/stat.h>
 
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 #include "commands/menu_commands.h"
 #include "commands/path_handoff.h"
 #include "platform/posix_file_system.h"
 #include "platform/single_instance.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
@@ -119,10 +119,10 @@ private slots:
         testing::ScriptedBoxes boxes;
         testing::ScriptedDialogs dialogs;
         PosixFileSystem fs;
-        Form1 window({&boxes, &fs, {}});
+        MainWindow window({&boxes, &fs, {}});
         QVERIFY(window.Load());
-        ComDlg comDlg(dialogs);
-        MenuCommands commands(window, comDlg);
+        Choosers choosers(dialogs);
+        MenuCommands commands(window, choosers);
         PathHandoffServer server;
         const auto socket = HandoffSocketPath(lockPath);
         QVERIFY(socket.ok());
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(later.exitCode(), 0);
 
         QCOMPARE(window.windowTitle(), "Открыт " + texts.path() + "/книга.txt");
-        QVERIFY(window.State().fileOpened);
+        QVERIFY(window.stats().fileOpened);
         QVERIFY(window.isVisible());
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text,

@@ -13,7 +13,7 @@
 
 #include "commands/chart_commands.h"
 #include "present/chart_page.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -28,7 +28,7 @@ QByteArray ReadAll(const QString& path) {
 struct Fixture {
     testing::ScriptedBoxes boxes;
     PosixFileSystem fs;
-    Form1 form{{&boxes, &fs, {}}};
+    MainWindow form{{&boxes, &fs, {}}};
     QString answer, filter;
     int asked = 0;
     ChartCommands commands{form, [this](QWidget* owner, QString* chosen) {
@@ -44,10 +44,10 @@ struct Fixture {
         form.show();
         const QString text = dir.filePath("text.txt");
         testing::WriteBytes(text, testing::WinSampleText());
-        form.State().filePath = text.toStdString();
-        form.State().fileOpened = true;
-        form.Command1()->setEnabled(true);
-        form.Command1Click();
+        form.stats().filePath = text.toStdString();
+        form.stats().fileOpened = true;
+        form.startButton()->setEnabled(true);
+        form.StartRun();
     }
 };
 
@@ -79,18 +79,18 @@ class ChartSaveTest : public QObject {
         f.answer = dir.filePath(name);
         f.filter = filter;
         // Through the context menu, as the user does it.
-        f.form.Chart()->ContextMenu()->actions().front()->trigger();
+        f.form.chartPage()->ContextMenu()->actions().front()->trigger();
         QCOMPARE(f.asked, 1);
         QVERIFY(f.boxes.shown.empty());
         const QByteArray bytes = ReadAll(dir.filePath(written));
         if (svg) {
             QSvgRenderer renderer(bytes);
             QVERIFY(renderer.isValid());
-            QCOMPARE(renderer.viewBox().size(), f.form.Chart()->View()->size());
+            QCOMPARE(renderer.viewBox().size(), f.form.chartPage()->View()->size());
         } else {
             QImage image;
             QVERIFY(image.loadFromData(bytes, "PNG"));
-            QCOMPARE(image.size(), f.form.Chart()->View()->size() * 2);
+            QCOMPARE(image.size(), f.form.chartPage()->View()->size() * 2);
         }
     }
 

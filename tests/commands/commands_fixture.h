@@ -2,10 +2,9 @@
 
 #include <QPushButton>
 
-#include "commands/com_dlg.h"
-#include "commands/menu_commands.h"
+#include "commands/window_assembly.h"
 #include "platform/posix_file_system.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
@@ -17,9 +16,10 @@ struct CommandsFixture {
     ScriptedBoxes boxes;
     ScriptedDialogs dialogs;
     PosixFileSystem fs;
-    Form1 form{{&boxes, &fs, {}}};
-    ComDlg comDlg{dialogs};
-    MenuCommands commands{form, comDlg};
+    WindowAssembly parts{boxes, fs, dialogs};
+    MainWindow& form = parts.window;
+    Choosers& choosers = parts.choosers;
+    MenuCommands& commands = parts.commands;
     int endCalls = 0;
 
     CommandsFixture() {
@@ -27,8 +27,8 @@ struct CommandsFixture {
         form.Load();
     }
     QString Caption() const { return form.windowTitle(); }
-    QString Button() const { return form.Command1()->text(); }
-    const StatsState& St() const { return form.State(); }
+    QString Button() const { return form.startButton()->text(); }
+    const StatsState& St() const { return form.stats(); }
 };
 
 }  // namespace tallix::testing

@@ -21,7 +21,7 @@ using tallix::testing::CommandsFixture;
 namespace {
 
 // Delivers a drag entering and a drop of `mime` on the window; true when the drop was taken.
-bool Drop(Form1& form, QMimeData* mime) {
+bool Drop(MainWindow& form, QMimeData* mime) {
     const QPointF at(300, 200);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
@@ -38,7 +38,7 @@ struct Snapshot {
 };
 Snapshot Take(const CommandsFixture& f) {
     return {f.St().fileOpened, f.St().folderOpened, f.St().filePath, f.St().folderPath,
-            f.Caption(), f.Button(), f.form.Command1()->isEnabled()};
+            f.Caption(), f.Button(), f.form.startButton()->isEnabled()};
 }
 void Same(const Snapshot& a, const Snapshot& b) {
     QCOMPARE(a.fileOpened, b.fileOpened);
@@ -53,9 +53,9 @@ void Same(const Snapshot& a, const Snapshot& b) {
 // The code-page menu as text: the checked items, then whether the manual choices are enabled
 // ("on") or not ("off"); all three share one enabled state.
 QString MarksOf(const CommandsFixture& f) {
-    const Form1Menus& m = f.form.Menus();
+    const MainMenus& m = f.form.menus();
     QStringList checked;
-    if (m.AutoKod->isChecked()) checked << m.AutoKod->objectName();
+    if (m.detectItem->isChecked()) checked << m.detectItem->objectName();
     for (QAction* a : m.pageItems) {
         if (a->isChecked()) checked << a->objectName();
     }
@@ -75,57 +75,55 @@ private slots:
     void openFileSetsStateCaptionAndButton() {
         CommandsFixture f;
         f.dialogs.answers = {"/tmp/тексты/война и мир.txt"};
-        f.form.Menus().Open->trigger();
+        f.form.menus().openFile->trigger();
         QCOMPARE(f.dialogs.calls.size(), std::size_t{1});
         QCOMPARE(f.dialogs.calls[0].owner, &f.form);
         QCOMPARE(f.dialogs.calls[0].nameFilters,
                  (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*) (*)"}));
-        QCOMPARE(f.comDlg.DlgFilter, QString("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"));
+        QCOMPARE(f.choosers.fileFilter, QString("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"));
         QCOMPARE(f.St().filePath, std::string("/tmp/тексты/война и мир.txt"));
         QVERIFY(f.St().fileOpened && !f.St().folderOpened);
         QCOMPARE(f.Caption(), QString("Открыт /tmp/тексты/война и мир.txt"));
-        QVERIFY(f.form.Command1()->isEnabled());
+        QVERIFY(f.form.startButton()->isEnabled());
         QCOMPARE(f.Button(), QString("Начать"));
         // Opening the same file again gives the same state.
         const Snapshot once = Take(f);
         f.dialogs.answers = {"/tmp/тексты/война и мир.txt"};
-        f.commands.OpenClick();
+        f.commands.OpenFile();
         Same(Take(f), once);
     }
 
     void openFolderSetsStateCaptionAndButton() {
         CommandsFixture f;
         f.dialogs.answers = {"/home/user/тексты"};
-        f.form.Menus().OpenD->trigger();
+        f.form.menus().openFolder->trigger();
         const auto& call = f.dialogs.calls.at(0);
         QVERIFY(call.folder);
         QCOMPARE(call.owner, nullptr);  // no open-file or save command has set an owner yet
         QCOMPARE(call.title, QString("Выберите папку в которой находять текстовые файлы"));
-        QCOMPARE(call.flags, 1u);
-        QCOMPARE(f.comDlg.BrowseFlags, std::int16_t{-1});
         QCOMPARE(f.St().folderPath, std::string("/home/user/тексты"));
         QVERIFY(f.St().folderOpened && !f.St().fileOpened);
         QCOMPARE(f.Caption(), QString("Папка /home/user/тексты"));
         QCOMPARE(f.Button(), QString("Жми сюда!!!"));
-        QVERIFY(f.form.Command1()->isEnabled());
+        QVERIFY(f.form.startButton()->isEnabled());
         // After an open-file command the browser is owned by the window.
         f.dialogs.answers = {"/tmp/a.txt", "/tmp"};
-        f.commands.OpenClick();
-        f.commands.OpenDClick();
+        f.commands.OpenFile();
+        f.commands.OpenFolder();
         QCOMPARE(f.dialogs.calls.back().owner, &f.form);
     }
 
     void fileAfterFolderKeepsTheFolderPath() {
         CommandsFixture f;
         f.dialogs.answers = {"/data/folder", "/data/file.txt"};
-        f.commands.OpenDClick();
-        f.commands.OpenClick();
+        f.commands.OpenFolder();
+        f.commands.OpenFile();
         QVERIFY(!f.St().folderOpened && f.St().fileOpened);
         QCOMPARE(f.St().folderPath, std::string("/data/folder"));
         QCOMPARE(f.Caption(), QString("Открыт /data/file.txt"));
         QCOMPARE(f.Button(), QString("Начать"));
         f.dialogs.answers = {"/data/other"};
-        f.commands.OpenDClick();
+        f.commands.OpenFolder();
         QCOMPARE(f.St().filePath, std::string("/data/file.txt"));
         QVERIFY(f.St().folderOpened && !f.St().fileOpened);
     }
@@ -133,16 +131,16 @@ private slots:
     void cancelledChoosersChangeNothing() {
         CommandsFixture f;
         Snapshot start = Take(f);
-        f.commands.OpenClick();   // cancel
-        f.commands.OpenDClick();  // cancel
+        f.commands.OpenFile();   // cancel
+        f.commands.OpenFolder();  // cancel
         Same(Take(f), start);
         QCOMPARE(f.Button(), QString("Рассчёт"));
-        QVERIFY(!f.form.Command1()->isEnabled());
+        QVERIFY(!f.form.startButton()->isEnabled());
 
         f.dialogs.answers = {"/data/folder"};
-        f.commands.OpenDClick();
+        f.commands.OpenFolder();
         const Snapshot folder = Take(f);
-        f.commands.OpenClick();  // cancel after a folder was chosen
+        f.commands.OpenFile();  // cancel after a folder was chosen
         Same(Take(f), folder);
         QVERIFY(f.Caption().startsWith("Папка "));
         QCOMPARE(f.Button(), QString("Жми сюда!!!"));
@@ -188,24 +186,24 @@ private slots:
         QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), testing::DosSampleText()));
         CommandsFixture f;
         f.dialogs.answers = {dir.path()};
-        f.commands.OpenDClick();
-        f.form.Command1Click();
+        f.commands.OpenFolder();
+        f.form.StartRun();
         QCOMPARE(f.St().codePage.page, CodePage::Dos);  // the last file was detected as Dos text
-        f.form.Menus().AutoKod->trigger();
+        f.form.menus().detectItem->trigger();
         QCOMPARE(MarksOf(f), QString("WinKod | on"));
         QCOMPARE(f.St().codePage.page, CodePage::Dos);
 
         // The next run reads with the Dos table although "Win" carries the mark.
         f.dialogs.answers = {dir.filePath("a.txt")};
-        f.commands.OpenClick();
-        f.form.Command1Click();
+        f.commands.OpenFile();
+        f.form.StartRun();
         PosixFileSystem fs;
         auto dos = ScanFile(fs, dir.filePath("a.txt").toStdString(), false, CodePage::Dos, nullptr);
         QVERIFY(dos.ok());
         for (int s = 1; s <= kRusSlots; ++s) {
             QCOMPARE(f.St().Total(CharClass::Rus, s), dos->counts[static_cast<std::size_t>(FlatIndex(CharClass::Rus, s))]);
         }
-        PageItem(f.form.Menus(), CodePage::Win)->trigger();
+        PageItem(f.form.menus(), CodePage::Win)->trigger();
         QCOMPARE(f.St().codePage.page, CodePage::Win);
     }
 
@@ -215,27 +213,27 @@ private slots:
         QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), QString("Ёжик в тумане, 2024.\n").toUtf8()));
         CommandsFixture f;
         f.dialogs.answers = {dir.path()};
-        f.commands.OpenDClick();
-        f.form.Command1Click();
+        f.commands.OpenFolder();
+        f.form.StartRun();
         QCOMPARE(f.St().codePage.page, CodePage::Utf8);
-        f.form.Menus().AutoKod->trigger();
+        f.form.menus().detectItem->trigger();
         QCOMPARE(MarksOf(f), QString("WinKod | on"));
         QCOMPARE(f.St().codePage.page, CodePage::Utf8);
         // The cp1251 text is now read as UTF-8: its Russian letters are not characters there.
         f.dialogs.answers = {dir.filePath("a.txt")};
-        f.commands.OpenClick();
-        f.form.Command1Click();
+        f.commands.OpenFile();
+        f.form.StartRun();
         Count rus = 0;
         for (int s = 1; s <= kRusSlots; ++s) rus += f.St().Total(CharClass::Rus, s);
         QCOMPARE(rus, Count{0});
         QVERIFY(f.St().Total(CharClass::Eng, 1) > 0);
-        PageItem(f.form.Menus(), CodePage::Win)->trigger();
+        PageItem(f.form.menus(), CodePage::Win)->trigger();
         QCOMPARE(f.St().codePage.page, CodePage::Win);
     }
 
     void aboutBox() {
         CommandsFixture f;
-        f.form.Menus().about->trigger();
+        f.form.menus().about->trigger();
         QCOMPARE(f.boxes.shown.size(), std::size_t{1});
         const QString text = f.boxes.shown[0].text;
         QCOMPARE(f.boxes.shown[0].title, QString("TALLIX"));
@@ -246,7 +244,7 @@ private slots:
 
     void exitEndsTheProgram() {
         CommandsFixture f;
-        f.form.Menus().Finish->trigger();
+        f.form.menus().exit->trigger();
         QCOMPARE(f.endCalls, 1);
         QVERIFY(f.boxes.shown.empty());
     }
@@ -300,7 +298,7 @@ private slots:
         odd.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
         QVERIFY(Drop(f.form, &odd));
         QCOMPARE(f.St().filePath, raw.toStdString());
-        f.form.Command1Click();
+        f.form.StartRun();
         QVERIFY(f.boxes.shown.empty());
         QVERIFY(f.St().totalChars > 0);
         std::remove(raw.constData());  // QTemporaryDir cannot see names that are not UTF-8
@@ -350,10 +348,10 @@ private slots:
         testing::ScriptedBoxes boxes;
         testing::ScriptedDialogs dialogs;
         testing::HookedFileSystem fs;
-        Form1 form({&boxes, &fs, {}});
+        MainWindow form({&boxes, &fs, {}});
         QVERIFY(form.Load());
-        ComDlg comDlg(dialogs);
-        MenuCommands commands(form, comDlg);
+        Choosers choosers(dialogs);
+        MenuCommands commands(form, choosers);
         commands.OpenPath(QFile::encodeName(counted));
         form.showMinimized();
 
@@ -364,17 +362,17 @@ private slots:
             QMetaObject::invokeMethod(
                 &commands, [&] {
                     commands.PathsHandedOver({QFile::encodeName(later), "/x"});
-                    pathDuringRun = form.State().filePath;
+                    pathDuringRun = form.stats().filePath;
                 },
                 QThread::currentThread() == form.thread() ? Qt::DirectConnection
                                                           : Qt::BlockingQueuedConnection);
         };
-        QSignalSpy finished(&form, &Form1::RunFinished);
-        form.Command1Click();
+        QSignalSpy finished(&form, &MainWindow::RunFinished);
+        form.StartRun();
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(pathDuringRun, counted.toStdString());
-        QCOMPARE(form.LastOutcome().kind, RunKind::SingleFile);
-        QCOMPARE(form.State().filePath, later.toStdString());
+        QCOMPARE(form.lastOutcome().kind, RunKind::SingleFile);
+        QCOMPARE(form.stats().filePath, later.toStdString());
         QCOMPARE(form.windowTitle(), "Открыт " + later);
         QVERIFY(!form.isMinimized());
         QCOMPARE(boxes.shown.size(), std::size_t{1});
@@ -399,7 +397,7 @@ private slots:
         CommandsFixture fresh;
         fresh.commands.OpenPath({});
         QCOMPARE(fresh.Caption(), QString("Tallix 1.2"));
-        QVERIFY(!fresh.form.Command1()->isEnabled());
+        QVERIFY(!fresh.form.startButton()->isEnabled());
     }
 };
 

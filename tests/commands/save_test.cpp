@@ -31,16 +31,16 @@ void FillFolder(const QTemporaryDir& dir) {
 
 void RunOn(CommandsFixture& f, const QString& folder) {
     f.dialogs.answers = {folder};
-    f.commands.OpenDClick();
-    f.form.Command1Click();
+    f.commands.OpenFolder();
+    f.form.StartRun();
     QVERIFY(f.boxes.shown.empty());
 }
 
 std::string ExpectedReport(const CommandsFixture& f, int lvColumn,
                            SortDirection lvDirection = SortDirection::Ascending) {
-    ResultRows lv = f.form.List(ListId::RusTotals)->DisplayedRows();
-    ResultRows lv1 = f.form.List(ListId::EngTotals)->DisplayedRows();
-    ResultRows lv2 = f.form.List(ListId::SignTotals)->DisplayedRows();
+    ResultRows lv = f.form.list(ListId::RusTotals)->shownRows();
+    ResultRows lv1 = f.form.list(ListId::EngTotals)->shownRows();
+    ResultRows lv2 = f.form.list(ListId::SignTotals)->shownRows();
     SortListRows(ListId::RusTotals, lv, lvColumn, lvDirection);
     SortRows(lv1, 0);
     SortRows(lv2, 0);
@@ -76,7 +76,7 @@ private slots:
         QTemporaryDir dir;
         CommandsFixture f;
         f.dialogs.answers = {dir.filePath("report.log")};
-        f.form.Menus().Save->trigger();
+        f.form.menus().save->trigger();
         QCOMPARE(f.boxes.shown.size(), std::size_t{1});
         QVERIFY(f.boxes.shown[0].text.contains("Сохранять пока нечего"));
         QVERIFY(f.dialogs.calls.empty());
@@ -90,14 +90,14 @@ private slots:
         RunOn(f, data.path());
         const QString path = out.filePath("отчёт");  // no extension: written under that name
         f.dialogs.answers = {path};
-        f.form.Menus().Save->trigger();
+        f.form.menus().save->trigger();
         QVERIFY(f.boxes.shown.empty());
         const auto& call = f.dialogs.calls.back();
         QVERIFY(call.save);  // the save form of the dialog, which asks before replacing a file
         QCOMPARE(call.owner, &f.form);
         QCOMPARE(call.nameFilters,
                  (QStringList{" Файл статистики (*.log) (*.log)", "Все файла (*.*) (*)"}));
-        QCOMPARE(f.comDlg.DlgFilter, QString(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"));
+        QCOMPARE(f.choosers.fileFilter, QString(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"));
         QCOMPARE(ReadAll(path).toStdString(), ExpectedReport(f, 0));
         QVERIFY(!QFile::exists(path + ".log"));
     }
@@ -107,18 +107,18 @@ private slots:
         FillFolder(data);
         CommandsFixture f;
         RunOn(f, data.path());
-        f.form.List(ListId::RusTotals)->ColumnClick(2);  // "Количество"
-        f.form.List(ListId::RusTotals)->ColumnClick(2);  // again: the largest count first
+        f.form.list(ListId::RusTotals)->SortByColumn(1);  // "Количество"
+        f.form.list(ListId::RusTotals)->SortByColumn(1);  // again: the largest count first
         const QString path = out.filePath("sorted.log");
         f.dialogs.answers = {path};
-        f.commands.SaveClick();
+        f.commands.Save();
         const std::string report = ReadAll(path).toStdString();
         QCOMPARE(report, ExpectedReport(f, 1, SortDirection::Descending));
         QVERIFY(report != ExpectedReport(f, 1));
         QVERIFY(report != ExpectedReport(f, 0));
         // Saving changes nothing in the window.
-        QCOMPARE(f.form.List(ListId::RusTotals)->SortKey(), 1);
-        QCOMPARE(f.form.List(ListId::RusTotals)->Direction(), SortDirection::Descending);
+        QCOMPARE(f.form.list(ListId::RusTotals)->sortColumn(), 1);
+        QCOMPARE(f.form.list(ListId::RusTotals)->direction(), SortDirection::Descending);
         QVERIFY(f.Caption().startsWith("Время-> "));
     }
 
@@ -132,7 +132,7 @@ private slots:
         RunOn(f, data.path());
         const QString window = out.filePath("window.log");
         f.dialogs.answers = {window};
-        f.commands.SaveClick();
+        f.commands.Save();
 
         const QString cli = out.filePath("cli.log");
         QProcess p;
@@ -154,7 +154,7 @@ private slots:
         const QString path = out.filePath("old.log");
         QVERIFY(testing::WriteBytes(path, QByteArray(100000, 'x')));
         f.dialogs.answers = {path};
-        f.commands.SaveClick();
+        f.commands.Save();
         QCOMPARE(ReadAll(path).toStdString(), ExpectedReport(f, 0));
     }
 
@@ -165,7 +165,7 @@ private slots:
         RunOn(f, data.path());
         const QString path = out.filePath("keep.log");
         QVERIFY(testing::WriteBytes(path, "old report"));
-        f.commands.SaveClick();  // the chooser is cancelled
+        f.commands.Save();  // the chooser is cancelled
         QCOMPARE(ReadAll(path), QByteArray("old report"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"keep.log"});
         QVERIFY(f.boxes.shown.empty());
@@ -179,7 +179,7 @@ private slots:
 
         const QString missing = out.filePath("no-such-folder/report.log");
         f.dialogs.answers = {missing};
-        f.commands.SaveClick();
+        f.commands.Save();
         QCOMPARE(f.boxes.shown.size(), std::size_t{1});
         QVERIFY2(f.boxes.shown[0].text.contains(missing) &&
                      f.boxes.shown[0].text.contains("No such file or directory"),
@@ -191,7 +191,7 @@ private slots:
                  qPrintable(f.boxes.shown[0].text));
         // A line end and a terminal escape in the name show as escapes.
         f.dialogs.answers = {out.filePath("none\n\x1b[2J/r.log")};
-        f.commands.SaveClick();
+        f.commands.Save();
         QCOMPARE(f.boxes.shown.size(), std::size_t{2});
         const QString shown = "'" + out.path() + "/none'$'\\n\\033''[2J";
         QCOMPARE(f.boxes.shown[1].text, QString::fromUtf8("Не удалось сохранить файл ") + shown +
@@ -204,7 +204,7 @@ private slots:
         f.dialogs.answers = {path};
         {
             FileSizeLimit limit(64);  // the new report cannot be written in full
-            f.commands.SaveClick();
+            f.commands.Save();
         }
         QCOMPARE(f.boxes.shown.size(), std::size_t{1});
         QVERIFY2(f.boxes.shown[0].text.contains("File too large"), qPrintable(f.boxes.shown[0].text));

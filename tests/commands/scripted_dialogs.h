@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 
 namespace tallix::testing {
 
@@ -18,19 +18,18 @@ public:
         QWidget* owner;
         QStringList nameFilters;
         QString title;
-        unsigned flags;
     };
 
     QString OpenFile(QWidget* owner, const QStringList& nameFilters) override {
-        calls.push_back({false, false, owner, nameFilters, {}, 0});
+        calls.push_back({false, false, owner, nameFilters, {}});
         return Next();
     }
     QString SaveFile(QWidget* owner, const QStringList& nameFilters) override {
-        calls.push_back({false, true, owner, nameFilters, {}, 0});
+        calls.push_back({false, true, owner, nameFilters, {}});
         return Next();
     }
-    QString ChooseFolder(QWidget* owner, const QString& title, unsigned flags) override {
-        calls.push_back({true, false, owner, {}, title, flags});
+    QString ChooseFolder(QWidget* owner, const QString& title) override {
+        calls.push_back({true, false, owner, {}, title});
         return Next();
     }
 

@@ -12,9 +12,9 @@
 #include <clocale>
 #include <string>
 
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 #include "platform/posix_file_system.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "present/toolkit_translations.h"
 #include "window_test_support.h"
 
@@ -69,11 +69,11 @@ private slots:
         QTemporaryDir dir;
         testing::ScriptedBoxes boxes;
         PosixFileSystem fs;
-        Form1 window({&boxes, &fs, {}});
+        MainWindow window({&boxes, &fs, {}});
         QVERIFY(window.Load());
-        window.State().filePath = QFile::encodeName(dir.filePath("нет.txt")).toStdString();
-        window.State().fileOpened = true;
-        window.Command1Click();
+        window.stats().filePath = QFile::encodeName(dir.filePath("нет.txt")).toStdString();
+        window.stats().fileOpened = true;
+        window.StartRun();
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
         std::setlocale(LC_MESSAGES, before.c_str());
         qunsetenv("LOCPATH");

@@ -11,7 +11,7 @@
 
 #include "platform/data_folder.h"
 #include "present/chart_page.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "results/letter_norm.h"
 #include "window_test_support.h"
 
@@ -22,7 +22,7 @@ namespace {
 struct Window {
     testing::ScriptedBoxes boxes;
     PosixFileSystem fs;
-    Form1 form{{&boxes, &fs, {}}};
+    MainWindow form{{&boxes, &fs, {}}};
 };
 
 Result<LetterNorm> ShippedNorm(CharClass c) {
@@ -33,14 +33,14 @@ Result<LetterNorm> ShippedNorm(CharClass c) {
 }
 
 // Runs the window over one file holding `text`, read as cp1251 (too short to detect).
-void RunOnFile(Form1& form, const QString& path, const QByteArray& text) {
+void RunOnFile(MainWindow& form, const QString& path, const QByteArray& text) {
     QVERIFY(testing::WriteBytes(path, text));
-    form.State().codePage = CodePageChoice{false, CodePage::Win};
-    form.State().filePath = path.toStdString();
-    form.State().fileOpened = true;
-    form.State().folderOpened = false;
-    form.Command1()->setEnabled(true);
-    form.Command1Click();
+    form.stats().codePage = CodePageChoice{false, CodePage::Win};
+    form.stats().filePath = path.toStdString();
+    form.stats().fileOpened = true;
+    form.stats().folderOpened = false;
+    form.startButton()->setEnabled(true);
+    form.StartRun();
 }
 
 QList<qreal> Values(const QBarSet* set, int n) {
@@ -58,19 +58,19 @@ class WindowChartTest : public QObject {
     void thirdTabShowsTheChartPage() {
         Window w;
         QVERIFY(w.form.Load());
-        QCOMPARE(w.form.Chart()->parentWidget(), w.form.Frame(2));
-        QCOMPARE(w.form.Frame(2)->geometry(), QRect(-20000, 32, 633, 297));
-        w.form.TS()->setCurrentIndex(2);
-        QCOMPARE(w.form.Frame(2)->pos(), QPoint(12, 32));
-        QVERIFY(w.form.Frame(2)->isEnabled());
+        QCOMPARE(w.form.chartPage()->parentWidget(), w.form.pageFrame(2));
+        QCOMPARE(w.form.pageFrame(2)->geometry(), QRect(-20000, 32, 633, 297));
+        w.form.pageTabs()->setCurrentIndex(2);
+        QCOMPARE(w.form.pageFrame(2)->pos(), QPoint(12, 32));
+        QVERIFY(w.form.pageFrame(2)->isEnabled());
         for (int i : {0, 1}) {
-            QCOMPARE(w.form.Frame(i)->x(), -20000);
-            QVERIFY(!w.form.Frame(i)->isEnabled());
+            QCOMPARE(w.form.pageFrame(i)->x(), -20000);
+            QVERIFY(!w.form.pageFrame(i)->isEnabled());
         }
-        QCOMPARE(w.form.Chart()->size(), QSize(633, 297));
-        w.form.TS()->setCurrentIndex(0);
-        QCOMPARE(w.form.Frame(2)->x(), -20000);
-        QVERIFY(!w.form.Frame(2)->isEnabled());
+        QCOMPARE(w.form.chartPage()->size(), QSize(633, 297));
+        w.form.pageTabs()->setCurrentIndex(0);
+        QCOMPARE(w.form.pageFrame(2)->x(), -20000);
+        QVERIFY(!w.form.pageFrame(2)->isEnabled());
     }
 
     void eachRunRefreshesTheChart() {
@@ -78,7 +78,7 @@ class WindowChartTest : public QObject {
         Window w;
         QVERIFY(w.form.Load());
         w.form.LoadNorms(ShippedNorm);
-        ChartPage* chart = w.form.Chart();
+        ChartPage* chart = w.form.chartPage();
         QVERIFY(!chart->HasRun());
         QCOMPARE(chart->RunSet()->count(), 0);
         QVERIFY(chart->FitText().isEmpty());
@@ -112,11 +112,11 @@ class WindowChartTest : public QObject {
         Window w;
         QVERIFY(w.form.Load());
         RunOnFile(w.form, dir.filePath("t.txt"), QByteArray("\xe0\xe1"));
-        QCOMPARE(Values(w.form.Chart()->RunSet(), 2), QList<qreal>({50, 50}));
-        w.form.State().filePath = dir.filePath("missing.txt").toStdString();
-        w.form.Command1Click();
+        QCOMPARE(Values(w.form.chartPage()->RunSet(), 2), QList<qreal>({50, 50}));
+        w.form.stats().filePath = dir.filePath("missing.txt").toStdString();
+        w.form.StartRun();
         QCOMPARE(w.boxes.shown.size(), std::size_t{1});
-        QCOMPARE(Values(w.form.Chart()->RunSet(), 2), QList<qreal>({50, 50}));
+        QCOMPARE(Values(w.form.chartPage()->RunSet(), 2), QList<qreal>({50, 50}));
     }
 
     void normProblemsAreToldUnderTheChart() {
@@ -128,10 +128,10 @@ class WindowChartTest : public QObject {
             return ParseNorm(R"({"characters": [{"class": "rus", "label": "А", "share": 1}]})");
         });
         RunOnFile(w.form, dir.filePath("t.txt"), QByteArray("\xe0 a"));
-        QCOMPARE(w.form.Chart()->FitText(), QString("Норма не прочитана: ru.json: No such file"));
-        QCOMPARE(w.form.Chart()->NormSet()->count(), 0);
-        w.form.Chart()->ShowClass(CharClass::Eng);
-        QCOMPARE(w.form.Chart()->FitText(),
+        QCOMPARE(w.form.chartPage()->FitText(), QString("Норма не прочитана: ru.json: No such file"));
+        QCOMPARE(w.form.chartPage()->NormSet()->count(), 0);
+        w.form.chartPage()->ShowClass(CharClass::Eng);
+        QCOMPARE(w.form.chartPage()->FitText(),
                  QString("Норма не прочитана: в норме нет букв этого языка"));
     }
 };

@@ -1,4 +1,4 @@
-// The chooser module: FilterToNul, the settings handed to the dialogs, and the real dialogs
+// The choosers: the name filters, the settings handed to the dialogs, and the real dialogs
 // driven from the test.
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 #include "scripted_dialogs.h"
 #include "tests/support/file_bytes.h"
 #include "window_test_support.h"
@@ -30,41 +30,25 @@ void WhenDialogOpens(std::function<void(QFileDialog*)> act) {
 
 }  // namespace
 
-class ComDlgTest : public QObject {
+class ChoosersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void filterToNul_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("bars") << "a|b|" << QString("a") + QChar(0) + "b" + QChar(0);
-        QTest::newRow("no bar") << "Текстовые файлы" << "Текстовые файлы";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("only bars") << "||" << QString(2, QChar(0));
-    }
-    void filterToNul() {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        const QString out = FilterToNul(text);
-        QCOMPARE(out, expected);
-        QCOMPARE(out.size(), text.size());
-    }
-
     void nameFiltersOfTheProgramsFilterTexts() {
-        QCOMPARE(NameFiltersFromDlgFilter("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"),
+        QCOMPARE(NameFilters("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"),
                  (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*) (*)"}));
-        QCOMPARE(NameFiltersFromDlgFilter(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"),
+        QCOMPARE(NameFilters(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"),
                  (QStringList{" Файл статистики (*.log) (*.log)", "Все файла (*.*) (*)"}));
-        QCOMPARE(NameFiltersFromDlgFilter("Тексты|*.txt;*.log|"), (QStringList{"Тексты (*.txt *.log)"}));
-        QVERIFY(NameFiltersFromDlgFilter("").isEmpty());
+        QCOMPARE(NameFilters("Тексты|*.txt;*.log|"), (QStringList{"Тексты (*.txt *.log)"}));
+        QVERIFY(NameFilters("").isEmpty());
     }
 
     void pickFileHandsOverTheSettingsAndTrimsSpaces() {
         testing::ScriptedDialogs dialogs;
-        ComDlg dlg(dialogs);
+        Choosers dlg(dialogs);
         QWidget owner;
-        dlg.DlgOwner = &owner;
-        dlg.DlgFilter = "Текстовые файлы|*.txt|";
+        dlg.dialogOwner = &owner;
+        dlg.fileFilter = "Текстовые файлы|*.txt|";
         dialogs.answers = {"  /tmp/new name  ", "", "/tmp/нет такого файла"};
         QCOMPARE(dlg.PickFile(), QString("/tmp/new name"));
         QCOMPARE(dlg.PickFile(), QString());
@@ -75,20 +59,17 @@ private slots:
         QCOMPARE(dialogs.calls[0].nameFilters, QStringList{"Текстовые файлы (*.txt)"});
         QVERIFY(!dialogs.calls[0].folder);
         // The settings keep their values from call to call.
-        QCOMPARE(dlg.DlgFilter, QString("Текстовые файлы|*.txt|"));
+        QCOMPARE(dlg.fileFilter, QString("Текстовые файлы|*.txt|"));
     }
 
-    void browseFolderFlagsMinusOneAndOneAreTheSame() {
+    void pickFolderHandsOverThePromptAndOwner() {
         testing::ScriptedDialogs dialogs;
-        ComDlg dlg(dialogs);
-        dlg.BrowseTitle = "Выберите папку";
+        Choosers dlg(dialogs);
+        dlg.folderPrompt = "Выберите папку";
         dialogs.answers = {"/tmp/a", ""};
-        dlg.BrowseFlags = -1;
-        QCOMPARE(dlg.BrowseFolder(), QString("/tmp/a"));
-        dlg.BrowseFlags = 1;
-        QCOMPARE(dlg.BrowseFolder(), QString());
-        QCOMPARE(dialogs.calls[0].flags, 1u);
-        QCOMPARE(dialogs.calls[1].flags, 1u);
+        QCOMPARE(dlg.PickFolder(), QString("/tmp/a"));
+        QCOMPARE(dlg.PickFolder(), QString());
+        QVERIFY(dialogs.calls[0].folder);
         QCOMPARE(dialogs.calls[0].title, QString("Выберите папку"));
         QCOMPARE(dialogs.calls[0].owner, nullptr);
     }
@@ -109,7 +90,7 @@ private slots:
             edit->setText(typed);
             static_cast<QDialog*>(d)->accept();
         });
-        const QStringList filters = NameFiltersFromDlgFilter("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|");
+        const QStringList filters = NameFilters("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|");
         QCOMPARE(dialogs.OpenFile(nullptr, filters), typed);
         QCOMPARE(shownFilters, filters);
         QVERIFY(!title.isEmpty());  // the system's default title
@@ -120,7 +101,7 @@ private slots:
         QTemporaryDir dir;
         const QString existing = dir.filePath("текст.txt");
         QVERIFY(testing::WriteBytes(existing, "не трогать"));
-        const QStringList filters = NameFiltersFromDlgFilter(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|");
+        const QStringList filters = NameFilters(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|");
         QtFileDialogs dialogs;
 
         // Naming an existing file brings the question; "No" keeps the dialog open, and a cancel
@@ -176,7 +157,7 @@ private slots:
         WhenDialogOpens([](QFileDialog* d) { d->reject(); });
         QCOMPARE(dialogs.SaveFile(nullptr, {"Текстовые файлы (*.txt)"}), QString());
         WhenDialogOpens([](QFileDialog* d) { d->reject(); });
-        QCOMPARE(dialogs.ChooseFolder(nullptr, "Выберите папку", 1), QString());
+        QCOMPARE(dialogs.ChooseFolder(nullptr, "Выберите папку"), QString());
     }
 
     void realFolderBrowserReturnsTheFullPath() {
@@ -194,11 +175,11 @@ private slots:
             d->setDirectory(folder);
             static_cast<QDialog*>(d)->accept();
         });
-        QCOMPARE(dialogs.ChooseFolder(&owner, "Выберите папку", 1), folder);
+        QCOMPARE(dialogs.ChooseFolder(&owner, "Выберите папку"), folder);
         QCOMPARE(title, QString("Выберите папку"));
         QCOMPARE(parent, &owner);
     }
 };
 
-TALLIX_OFFSCREEN_TEST_MAIN(ComDlgTest)
-#include "com_dlg_test.moc"
+TALLIX_OFFSCREEN_TEST_MAIN(ChoosersTest)
+#include "choosers_test.moc"

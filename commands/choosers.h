@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
 class QWidget;
 
@@ -21,9 +20,9 @@ public:
     /// replaced, and it adds no extension to a typed name. Returns the full path, or empty
     /// text on cancel or failure.
     virtual QString SaveFile(QWidget* owner, const QStringList& nameFilters) = 0;
-    /// The folder browser under the prompt `title`; `flags` as the caller's settings give
-    /// them (1: file-system folders only). Returns the full path, or empty text on cancel.
-    virtual QString ChooseFolder(QWidget* owner, const QString& title, unsigned flags) = 0;
+    /// The folder browser, modal to `owner` (or to none), under the prompt `title`. Returns the
+    /// full path, or empty text on cancel.
+    virtual QString ChooseFolder(QWidget* owner, const QString& title) = 0;
 };
 
 /// Dialogs on QFileDialog.
@@ -31,40 +30,38 @@ class QtFileDialogs final : public FileDialogs {
 public:
     QString OpenFile(QWidget* owner, const QStringList& nameFilters) override;
     QString SaveFile(QWidget* owner, const QStringList& nameFilters) override;
-    QString ChooseFolder(QWidget* owner, const QString& title, unsigned flags) override;
+    QString ChooseFolder(QWidget* owner, const QString& title) override;
 };
 
-/// The chooser module. A caller stores the settings it needs, then calls PickFile, PickSaveFile or
-/// BrowseFolder; the settings keep their values from call to call.
-class ComDlg {
+/// The file and folder choosers. A caller stores the settings it needs, then calls PickFile,
+/// PickSaveFile or PickFolder; the settings keep their values from call to call.
+class Choosers {
 public:
-    explicit ComDlg(FileDialogs& dialogs) : dialogs_(dialogs) {}
+    explicit Choosers(FileDialogs& dialogs) : dialogs_(dialogs) {}
 
-    QWidget* DlgOwner = nullptr;  ///< owner of both dialogs; none while null
+    /// The owner of both dialogs; none while null. Only the open-file and save commands set it,
+    /// so a folder chosen before either of them has run gets a browser without an owner.
+    QWidget* dialogOwner = nullptr;
     /// Filter list of the file dialog: description, pattern, description, pattern..., each
     /// element followed by "|", e.g. "Текстовые файлы|*.txt|Все файлы (*.*)|*.*|".
-    QString DlgFilter;
-    QString BrowseTitle;             ///< prompt of the folder browser
-    std::int16_t BrowseFlags = 0;    ///< its absolute value is handed to the browser
+    QString fileFilter;
+    QString folderPrompt;  ///< prompt of the folder browser
 
-    /// The open-file dialog under DlgOwner and DlgFilter: the chosen or typed full path with
+    /// The open-file dialog under dialogOwner and fileFilter: the chosen or typed full path with
     /// leading and trailing spaces removed, or empty text on cancel.
     QString PickFile();
-    /// The save-file dialog under DlgOwner and DlgFilter, otherwise as PickFile.
+    /// The save-file dialog under dialogOwner and fileFilter, otherwise as PickFile.
     QString PickSaveFile();
-    /// The folder browser under DlgOwner, BrowseTitle and BrowseFlags: the chosen folder's full
-    /// path, or empty text on cancel.
-    QString BrowseFolder();
+    /// The folder browser under dialogOwner and folderPrompt: the chosen folder's full path, or
+    /// empty text on cancel.
+    QString PickFolder();
 
 private:
     FileDialogs& dialogs_;
 };
 
-/// Every "|" of `text` replaced by the NUL character; everything else and the length unchanged.
-QString FilterToNul(const QString& text);
-
-/// The Qt name filters of a DlgFilter text: one per description and pattern pair, in order,
+/// The Qt name filters of a fileFilter text: one per description and pattern pair, in order,
 /// as "description (patterns)"; "*.*" becomes "*", which on this system matches every name.
-QStringList NameFiltersFromDlgFilter(const QString& dlgFilter);
+QStringList NameFilters(const QString& fileFilter);
 
 }  // namespace tallix

@@ -27,7 +27,7 @@
 
 #include "core/program_info.h"
 #include "core/run_count.h"
-#include "present/form1.h"
+#include "present/main_window.h"
 #include "present/result_list.h"
 #include "results/sort_order.h"
 #include "present/run_messages.h"
@@ -45,7 +45,7 @@ struct Window {
     ScriptedBoxes boxes;
     PosixFileSystem fs;
     bool anotherCopy = false;
-    Form1 form{{&boxes, &fs, [this] { return anotherCopy; }}};
+    MainWindow form{{&boxes, &fs, [this] { return anotherCopy; }}};
 };
 
 // A folder with a Win text, a Dos text and an empty file.
@@ -55,11 +55,11 @@ void FillSampleFolder(const QTemporaryDir& dir) {
     QVERIFY(testing::WriteBytes(dir.filePath("c-empty.log"), {}));
 }
 
-void ChooseFolder(Form1& form, const QString& path) {
-    form.State().folderPath = path.toStdString();
-    form.State().folderOpened = true;
-    form.State().fileOpened = false;
-    form.Command1()->setEnabled(true);
+void ChooseFolder(MainWindow& form, const QString& path) {
+    form.stats().folderPath = path.toStdString();
+    form.stats().folderOpened = true;
+    form.stats().fileOpened = false;
+    form.startButton()->setEnabled(true);
 }
 
 // What the core computes for a folder run from a freshly loaded record.
@@ -92,7 +92,7 @@ bool SameRows(const ResultRows& a, const ResultRows& b) {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -137,7 +137,7 @@ private slots:
 
     void tabStripAndPagesAtStart() {
         Window w;
-        QTabBar* ts = w.form.TS();
+        QTabBar* ts = w.form.pageTabs();
         QCOMPARE(ts->objectName(), QString("TS"));
         QCOMPARE(ts->count(), 3);
         QCOMPARE(ts->tabText(0), QString("Общая статистика"));
@@ -147,30 +147,30 @@ private slots:
         QCOMPARE(ts->width(), 641);
         QCOMPARE(ts->currentIndex(), 0);
         // The page of the selected first tab is the one in sight.
-        QCOMPARE(w.form.Frame(0)->geometry(), QRect(12, 32, 633, 297));
-        QVERIFY(w.form.Frame(0)->isEnabled());
-        QCOMPARE(w.form.Frame(1)->pos(), QPoint(-20000, 32));
-        QVERIFY(!w.form.Frame(1)->isEnabled());
-        QCOMPARE(w.form.List(ListId::RusTotals)->parentWidget(), w.form.Frame(0));
-        QCOMPARE(w.form.List(ListId::RusRecords)->parentWidget(), w.form.Frame(1));
+        QCOMPARE(w.form.pageFrame(0)->geometry(), QRect(12, 32, 633, 297));
+        QVERIFY(w.form.pageFrame(0)->isEnabled());
+        QCOMPARE(w.form.pageFrame(1)->pos(), QPoint(-20000, 32));
+        QVERIFY(!w.form.pageFrame(1)->isEnabled());
+        QCOMPARE(w.form.list(ListId::RusTotals)->parentWidget(), w.form.pageFrame(0));
+        QCOMPARE(w.form.list(ListId::RusRecords)->parentWidget(), w.form.pageFrame(1));
     }
 
     void tabClicksSwapThePages() {
         Window w;
         w.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-        QTabBar* ts = w.form.TS();
+        QTabBar* ts = w.form.pageTabs();
         QTest::mouseClick(ts, Qt::LeftButton, {}, ts->tabRect(1).center());
         QCOMPARE(ts->currentIndex(), 1);
-        QCOMPARE(w.form.Frame(1)->pos(), QPoint(12, 32));
-        QVERIFY(w.form.Frame(1)->isEnabled());
-        QCOMPARE(w.form.Frame(0)->pos(), QPoint(-20000, 32));
-        QVERIFY(!w.form.Frame(0)->isEnabled());
+        QCOMPARE(w.form.pageFrame(1)->pos(), QPoint(12, 32));
+        QVERIFY(w.form.pageFrame(1)->isEnabled());
+        QCOMPARE(w.form.pageFrame(0)->pos(), QPoint(-20000, 32));
+        QVERIFY(!w.form.pageFrame(0)->isEnabled());
         QTest::mouseClick(ts, Qt::LeftButton, {}, ts->tabRect(0).center());
-        QCOMPARE(w.form.Frame(0)->pos(), QPoint(12, 32));
-        QVERIFY(w.form.Frame(0)->isEnabled());
-        QCOMPARE(w.form.Frame(1)->pos(), QPoint(-20000, 32));
-        QVERIFY(!w.form.Frame(1)->isEnabled());
+        QCOMPARE(w.form.pageFrame(0)->pos(), QPoint(12, 32));
+        QVERIFY(w.form.pageFrame(0)->isEnabled());
+        QCOMPARE(w.form.pageFrame(1)->pos(), QPoint(-20000, 32));
+        QVERIFY(!w.form.pageFrame(1)->isEnabled());
     }
 
     void listsHaveTheirHeaders_data() {
@@ -191,28 +191,28 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(QList<int>, widths);
         Window w;
-        ResultList* lv = w.form.List(static_cast<ListId>(list));
+        ResultList* lv = w.form.list(static_cast<ListId>(list));
         QCOMPARE(lv->columnCount(), 3);
         for (int c = 0; c < 3; ++c) {
             QCOMPARE(Header(lv, c), captions[c]);
             QCOMPARE(lv->columnWidth(c), widths[c]);
         }
         QCOMPARE(lv->topLevelItemCount(), 0);
-        QCOMPARE(lv->SortKey(), 0);
+        QCOMPARE(lv->sortedBy(), 0);
     }
 
     void buttonBarsAndFonts() {
         Window w;
-        QPushButton* b = w.form.Command1();
+        QPushButton* b = w.form.startButton();
         QCOMPARE(b->text(), QString("Рассчёт"));
         QVERIFY(b->isDefault());
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->font().family(), QString("Times New Roman"));
         QCOMPARE(b->font().pointSizeF(), 14.25);
-        QCOMPARE(w.form.TS()->font().family(), QString("Times New Roman CYR"));
-        QCOMPARE(w.form.TS()->font().pointSizeF(), 9.75);
-        QCOMPARE(w.form.SB1()->font().family(), QString("Comic Sans MS"));
-        QCOMPARE(w.form.SB1()->font().pointSizeF(), 11.25);
+        QCOMPARE(w.form.pageTabs()->font().family(), QString("Times New Roman CYR"));
+        QCOMPARE(w.form.pageTabs()->font().pointSizeF(), 9.75);
+        QCOMPARE(w.form.statusStrip()->font().family(), QString("Comic Sans MS"));
+        QCOMPARE(w.form.statusStrip()->font().pointSizeF(), 11.25);
         for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
             auto* label = w.form.findChild<QLabel*>(name);
             QVERIFY(label);
@@ -221,31 +221,31 @@ private slots:
         }
         // The faces actually drawn with: the metric-compatible ones, never the desktop default.
         QCOMPARE(b->fontInfo().family(), QString("Liberation Serif"));
-        QCOMPARE(w.form.TS()->fontInfo().family(), QString("Liberation Serif"));
-        QCOMPARE(w.form.ClockPanel()->fontInfo().family(), QString("Liberation Sans"));
-        QCOMPARE(w.form.List(ListId::RusTotals)->fontInfo().family(), QString("Liberation Sans"));
+        QCOMPARE(w.form.pageTabs()->fontInfo().family(), QString("Liberation Serif"));
+        QCOMPARE(w.form.clockPanel()->fontInfo().family(), QString("Liberation Sans"));
+        QCOMPARE(w.form.list(ListId::RusTotals)->fontInfo().family(), QString("Liberation Sans"));
         QCOMPARE(w.form.findChild<QLabel*>("Label2")->text(), QString("Английские буквы"));
         QCOMPARE(w.form.findChild<QLabel*>("Label6")->text(), QString("Знаки и цифры"));
-        QCOMPARE(w.form.ProgressBar1()->value(), 0);
-        QVERIFY(!w.form.ProgressBar1()->isTextVisible());
+        QCOMPARE(w.form.progressBar()->value(), 0);
+        QVERIFY(!w.form.progressBar()->isTextVisible());
         // The clock panel shows hours and minutes.
-        QVERIFY(QRegularExpression("^\\d\\d:\\d\\d$").match(w.form.ClockPanel()->text()).hasMatch());
-        QCOMPARE(w.form.ClockPanel()->width(), 67);
+        QVERIFY(QRegularExpression("^\\d\\d:\\d\\d$").match(w.form.clockPanel()->text()).hasMatch());
+        QCOMPARE(w.form.clockPanel()->width(), 67);
     }
 
     void menusHaveNamesShortcutsAndStates() {
         Window w;
-        const Form1Menus& m = w.form.Menus();
+        const MainMenus& m = w.form.menus();
         const QList<QAction*> bar = w.form.menuBar()->actions();
         QCOMPARE(bar.size(), 3);
         QCOMPARE(bar[0]->text(), QString("Файл"));
         QCOMPARE(bar[1]->text(), QString("Опции") + QString(168, ' '));
         QCOMPARE(bar[2]->text(), QString("Помощь"));
-        QCOMPARE(m.menu->objectName(), QString("menu"));
-        QCOMPARE(m.Options->objectName(), QString("Options"));
-        QCOMPARE(m.Help->objectName(), QString("Help"));
+        QCOMPARE(m.fileMenu->objectName(), QString("menu"));
+        QCOMPARE(m.optionsMenu->objectName(), QString("Options"));
+        QCOMPARE(m.helpMenu->objectName(), QString("Help"));
 
-        const QList<QAction*> file = m.menu->actions();
+        const QList<QAction*> file = m.fileMenu->actions();
         QStringList names, captions;
         for (QAction* a : file) {
             names << a->objectName();
@@ -254,20 +254,20 @@ private slots:
         QCOMPARE(names, (QStringList{"Open", "OpenD", "Save", "asad", "Finish"}));
         QCOMPARE(captions,
                  (QStringList{"Открыть файл", "Открыть папку", "Сохранить", "-", "Выход"}));
-        QCOMPARE(m.Open->shortcut(), QKeySequence("Ctrl+O"));
-        QVERIFY(m.OpenD->shortcut().isEmpty());
-        QCOMPARE(m.Save->shortcut(), QKeySequence("Ctrl+S"));
-        QCOMPARE(m.Finish->shortcut(), QKeySequence("Ctrl+X"));
+        QCOMPARE(m.openFile->shortcut(), QKeySequence("Ctrl+O"));
+        QVERIFY(m.openFolder->shortcut().isEmpty());
+        QCOMPARE(m.save->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(m.exit->shortcut(), QKeySequence("Ctrl+X"));
 
-        QCOMPARE(m.Options->actions().size(), 1);
-        QCOMPARE(m.Options->actions()[0]->text(), QString("Кодировка"));
-        QCOMPARE(m.Kod->objectName(), QString("Kod"));
+        QCOMPARE(m.optionsMenu->actions().size(), 1);
+        QCOMPARE(m.optionsMenu->actions()[0]->text(), QString("Кодировка"));
+        QCOMPARE(m.codePageMenu->objectName(), QString("Kod"));
         QStringList kod;
-        for (QAction* a : m.Kod->actions()) kod << a->objectName();
+        for (QAction* a : m.codePageMenu->actions()) kod << a->objectName();
         QCOMPARE(kod, (QStringList{"AutoKod", "ва", "WinKod", "DosKod", "Utf8Kod"}));
-        QVERIFY(m.Kod->actions()[1]->isSeparator());
-        QCOMPARE(m.AutoKod->text(), QString("Автоопределение"));
-        QVERIFY(m.AutoKod->isChecked() && m.AutoKod->isEnabled());
+        QVERIFY(m.codePageMenu->actions()[1]->isSeparator());
+        QCOMPARE(m.detectItem->text(), QString("Автоопределение"));
+        QVERIFY(m.detectItem->isChecked() && m.detectItem->isEnabled());
         QAction* win = PageItem(m, CodePage::Win);
         QAction* dos = PageItem(m, CodePage::Dos);
         QAction* utf8 = PageItem(m, CodePage::Utf8);
@@ -310,13 +310,13 @@ private slots:
 
     void loadSetsTheInitialState() {
         Window w;
-        StatsState& st = w.form.State();
+        StatsState& st = w.form.stats();
         st.fileOpened = st.folderOpened = true;
         st.codePage = {false, CodePage::Dos};
-        w.form.Command1()->setEnabled(true);
+        w.form.startButton()->setEnabled(true);
         QVERIFY(w.form.Load());
         QVERIFY(!st.fileOpened && !st.folderOpened && st.codePage.page == CodePage::Win && st.codePage.detect);
-        QVERIFY(!w.form.Command1()->isEnabled());
+        QVERIFY(!w.form.startButton()->isEnabled());
         QVERIFY(w.boxes.shown.empty());
     }
 
@@ -333,15 +333,15 @@ private slots:
     void guardBoxWhenNothingIsChosen() {
         Window w;
         QVERIFY(w.form.Load());
-        const StatsState before = w.form.State();
-        w.form.Command1Click();
+        const StatsState before = w.form.stats();
+        w.form.StartRun();
         QCOMPARE(w.boxes.shown.size(), std::size_t{1});
         QCOMPARE(w.boxes.shown[0].text, QString("Пожалуйста откройте какой-нибудь файл"));
         QCOMPARE(w.boxes.shown[0].title, QString("Предупреждение!!!!"));
         QCOMPARE(w.form.windowTitle(), QString("Tallix 1.2"));
-        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 0);
-        QCOMPARE(w.form.State().totals, before.totals);
-        QCOMPARE(w.form.State().fileOpened, before.fileOpened);
+        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 0);
+        QCOMPARE(w.form.stats().totals, before.totals);
+        QCOMPARE(w.form.stats().fileOpened, before.fileOpened);
     }
 
     void enterPressesTheButtonOnlyWhileEnabled() {
@@ -351,14 +351,14 @@ private slots:
         QVERIFY(w.form.Load());
         w.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-        QSignalSpy runs(&w.form, &Form1::RunFinished);
+        QSignalSpy runs(&w.form, &MainWindow::RunFinished);
         QTest::keyClick(&w.form, Qt::Key_Return);
         QCOMPARE(runs.count(), 0);
         QVERIFY(w.boxes.shown.empty());
         ChooseFolder(w.form, dir.path());
-        QTest::keyClick(w.form.List(ListId::RusTotals), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(w.form.list(ListId::RusTotals), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(runs.count(), 1);
-        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
     }
 
     void folderRunFillsTheListsWithWhatTheCoreComputed() {
@@ -367,34 +367,34 @@ private slots:
         Window w;
         QVERIFY(w.form.Load());
         ChooseFolder(w.form, dir.path());
-        w.form.Command1Click();
+        w.form.StartRun();
         QVERIFY(w.boxes.shown.empty());
         const ResultLists expected = CoreLists(dir.path());
         for (ListId id : kAllLists) {
             ResultRows rows = expected[id];
             SortRows(rows, 0);
-            QVERIFY2(SameRows(w.form.List(id)->DisplayedRows(), rows),
-                     qPrintable(w.form.List(id)->objectName()));
+            QVERIFY2(SameRows(w.form.list(id)->shownRows(), rows),
+                     qPrintable(w.form.list(id)->objectName()));
         }
-        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
-        QCOMPARE(w.form.List(ListId::EngRecords)->topLevelItemCount(), 26);
-        QCOMPARE(w.form.List(ListId::SignRecords)->topLevelItemCount(), 43);
-        const Count total = w.form.State().totalChars;
+        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.list(ListId::EngRecords)->topLevelItemCount(), 26);
+        QCOMPARE(w.form.list(ListId::SignRecords)->topLevelItemCount(), 43);
+        const Count total = w.form.stats().totalChars;
         QVERIFY(total > 0);
         QVERIFY(w.form.windowTitle().startsWith("Время-> "));
         QVERIFY(w.form.windowTitle().endsWith(QString("c.   Букв->  %1").arg(total)));
-        QCOMPARE(w.form.ProgressBar1()->value(), w.form.ProgressBar1()->maximum());
+        QCOMPARE(w.form.progressBar()->value(), w.form.progressBar()->maximum());
         // The record of "а" (Rus slot 1) was set by one of the two texts.
-        auto* lvfile = w.form.List(ListId::RusRecords);
+        auto* lvfile = w.form.list(ListId::RusRecords);
         const QString file = lvfile->topLevelItem(0)->text(2);
         QVERIFY(file == "a-win.txt" || file == "b-dos.txt");
 
         // A second run leaves exactly the same rows, not twice as many.
-        w.form.Command1Click();
-        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
+        w.form.StartRun();
+        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
         ResultRows rows = expected[ListId::RusTotals];
         SortRows(rows, 0);
-        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), rows));
+        QVERIFY(SameRows(w.form.list(ListId::RusTotals)->shownRows(), rows));
     }
 
     void numbersFollowTheLocalesDecimalSeparator() {
@@ -404,13 +404,13 @@ private slots:
         Window w;
         QVERIFY(w.form.Load());
         ChooseFolder(w.form, dir.path());
-        w.form.Command1Click();
+        w.form.StartRun();
         QLocale::setDefault(QLocale::c());
         QVERIFY(QRegularExpression("^Время-> \\d+,\\d\\dc\\.   Букв->  \\d+$")
                     .match(w.form.windowTitle())
                     .hasMatch());
         bool comma = false;
-        for (const ResultRow& row : w.form.List(ListId::RusTotals)->DisplayedRows()) {
+        for (const ResultRow& row : w.form.list(ListId::RusTotals)->shownRows()) {
             QVERIFY(row.cells[2].find('.') == std::string::npos);
             comma = comma || row.cells[2].find(',') != std::string::npos;
         }
@@ -422,20 +422,20 @@ private slots:
         QVERIFY(testing::WriteBytes(dir.filePath("big.txt"), testing::WinSampleText().repeated(200)));
         testing::HookedFileSystem fs;
         ScriptedBoxes boxes;
-        Form1 form({&boxes, &fs, {}});
+        MainWindow form({&boxes, &fs, {}});
         QVERIFY(form.Load());
         ChooseFolder(form, dir.path());
         QStringList captions;
         int runningDuringRun = 0;
         fs.beforeRead = [&] {
             captions << form.windowTitle();
-            runningDuringRun += form.Running();
+            runningDuringRun += form.running();
         };
-        form.Command1Click();
+        form.StartRun();
         QVERIFY(!captions.isEmpty());
         for (const QString& c : captions) QCOMPARE(c, QString("Программа работает!!!"));
         QCOMPARE(runningDuringRun, captions.size());
-        QVERIFY(!form.Running());
+        QVERIFY(!form.running());
         QVERIFY(form.windowTitle().startsWith("Время-> "));
     }
 
@@ -450,13 +450,13 @@ private slots:
         QVERIFY(w.form.Load());
         w.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-        ResultList* lv = w.form.List(ListId::RusTotals);
+        ResultList* lv = w.form.list(ListId::RusTotals);
         ClickHeader(lv, 1);
-        QCOMPARE(lv->SortKey(), 1);
-        QCOMPARE(w.form.List(ListId::EngTotals)->SortKey(), 0);  // the others keep theirs
+        QCOMPARE(lv->sortedBy(), 1);
+        QCOMPARE(w.form.list(ListId::EngTotals)->sortedBy(), 0);  // the others keep theirs
         ChooseFolder(w.form, dir.path());
-        w.form.Command1Click();
-        const ResultRows shown = lv->DisplayedRows();
+        w.form.StartRun();
+        const ResultRows shown = lv->shownRows();
         QCOMPARE(shown.size(), std::size_t{33});
         QCOMPARE(shown[30].cells[1], std::string("3"));
         QCOMPARE(shown[31].cells[1], std::string("20"));
@@ -465,11 +465,11 @@ private slots:
             QVERIFY(shown[i - 1].slot.slot < shown[i].slot.slot);
         }
         ClickHeader(lv, 2);
-        QCOMPARE(lv->DisplayedRows()[30].cells[2], std::string("2.439"));
-        QCOMPARE(lv->DisplayedRows()[31].cells[2], std::string("16.2602"));
+        QCOMPARE(lv->shownRows()[30].cells[2], std::string("2.439"));
+        QCOMPARE(lv->shownRows()[31].cells[2], std::string("16.2602"));
         ClickHeader(lv, 2);  // reversed: the largest share first, the zeros last in slot order
-        QCOMPARE(lv->DisplayedRows()[0].cells[2], std::string("81.3008"));
-        QCOMPARE(lv->DisplayedRows()[3].slot.slot, shown[0].slot.slot);
+        QCOMPARE(lv->shownRows()[0].cells[2], std::string("81.3008"));
+        QCOMPARE(lv->shownRows()[3].slot.slot, shown[0].slot.slot);
         QCOMPARE(lv->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
@@ -481,7 +481,7 @@ private slots:
         w.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
         ChooseFolder(w.form, dir.path());
-        w.form.Command1Click();
+        w.form.StartRun();
         const ResultLists core = CoreLists(dir.path());
         const auto expect = [&](ListId id, int column, SortDirection direction) {
             ResultRows rows = core[id];
@@ -503,24 +503,24 @@ private slots:
             {ListId::SignRecords, 1, up},  {ListId::SignRecords, 1, down},
         };
         for (const Click& c : clicks) {
-            if (c.list == ListId::SignRecords && w.form.TS()->currentIndex() != 1) {
-                QTest::mouseClick(w.form.TS(), Qt::LeftButton, {}, w.form.TS()->tabRect(1).center());
+            if (c.list == ListId::SignRecords && w.form.pageTabs()->currentIndex() != 1) {
+                QTest::mouseClick(w.form.pageTabs(), Qt::LeftButton, {}, w.form.pageTabs()->tabRect(1).center());
             }
-            ResultList* list = w.form.List(c.list);
+            ResultList* list = w.form.list(c.list);
             ClickHeader(list, c.column);
             const QString what = QString("%1 column %2").arg(list->objectName()).arg(c.column);
-            QVERIFY2(SameRows(list->DisplayedRows(), expect(c.list, c.column, c.then)), qPrintable(what));
-            QCOMPARE(list->SortKey(), c.column);
-            QCOMPARE(list->Direction(), c.then);
+            QVERIFY2(SameRows(list->shownRows(), expect(c.list, c.column, c.then)), qPrintable(what));
+            QCOMPARE(list->sortColumn(), c.column);
+            QCOMPARE(list->direction(), c.then);
             QCOMPARE(list->header()->sortIndicatorSection(), c.column);
             QCOMPARE(list->header()->sortIndicatorOrder(),
                      c.then == up ? Qt::AscendingOrder : Qt::DescendingOrder);
         }
         // Column and direction stay in force for the next run.
-        w.form.Command1Click();
-        QVERIFY(SameRows(w.form.List(ListId::SignRecords)->DisplayedRows(),
+        w.form.StartRun();
+        QVERIFY(SameRows(w.form.list(ListId::SignRecords)->shownRows(),
                          expect(ListId::SignRecords, 1, down)));
-        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), expect(ListId::RusTotals, 0, down)));
+        QVERIFY(SameRows(w.form.list(ListId::RusTotals)->shownRows(), expect(ListId::RusTotals, 0, down)));
     }
 
     void signOf127IsDrawnVisibly() {
@@ -529,17 +529,19 @@ private slots:
         Window w;
         QVERIFY(w.form.Load());
         ChooseFolder(w.form, dir.path());
-        w.form.Command1Click();
+        w.form.StartRun();
         for (ListId id : {ListId::SignTotals, ListId::SignRecords}) {
-            ResultList* list = w.form.List(id);
+            ResultList* list = w.form.list(id);
             QTreeWidgetItem* last = nullptr;
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                auto* item = static_cast<ResultItem*>(list->topLevelItem(i));
-                if (item->Row().slot.slot == 43) last = item;
+                const ResultRow& row = list->shownRows()[static_cast<std::size_t>(i)];
+                if (row.slot.slot == 43) {
+                    last = list->topLevelItem(i);
+                    QCOMPARE(row.cells[0], std::string("\x7f"));
+                }
             }
             QVERIFY(last);
             QCOMPARE(last->text(0), QString("DEL"));
-            QCOMPARE(static_cast<ResultItem*>(last)->Row().cells[0], std::string("\x7f"));
             // Every installed face can draw the label, so no empty box shows up whichever
             // face the list ends up with.
             for (const QString& family : QFontDatabase::families()) {
@@ -548,7 +550,7 @@ private slots:
             }
         }
         // Sorting still treats it as code 127: after "~" (126), the last of the signs.
-        QCOMPARE(static_cast<ResultItem*>(w.form.List(ListId::SignTotals)->topLevelItem(42))->Row().slot.slot, 43);
+        QCOMPARE(w.form.list(ListId::SignTotals)->shownRows()[42].slot.slot, 43);
     }
 
     void cellDisplayText_data() {
@@ -584,7 +586,7 @@ private slots:
         Window w;
         QVERIFY(w.form.Load());
         ChooseFolder(w.form, dir.path());
-        w.form.Command1Click();
+        w.form.StartRun();
         QCOMPARE(w.boxes.shown.size(), std::size_t{1});
         const QString text = w.boxes.shown[0].text;
         QCOMPARE(w.boxes.shown[0].title, QString("TALLIX"));
@@ -595,8 +597,8 @@ private slots:
         QVERIFY(!text.contains("a-win.txt"));
         QVERIFY(text.startsWith("Не посчитаны файлы: 2 из 5."));
         // The counted files are in the lists all the same.
-        QVERIFY(w.form.State().totalChars > 0);
-        QCOMPARE(w.form.List(ListId::RusTotals)->topLevelItemCount(), 33);
+        QVERIFY(w.form.stats().totalChars > 0);
+        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
     }
 
     void failedRunLeavesTheListsAsTheyWere() {
@@ -605,29 +607,29 @@ private slots:
         Window w;
         QVERIFY(w.form.Load());
         ChooseFolder(w.form, dir.path());
-        w.form.Command1Click();
-        const ResultRows before = w.form.List(ListId::RusTotals)->DisplayedRows();
-        const Count total = w.form.State().totalChars;
+        w.form.StartRun();
+        const ResultRows before = w.form.list(ListId::RusTotals)->shownRows();
+        const Count total = w.form.stats().totalChars;
 
         const QString missing = dir.filePath("no-such-folder");
         ChooseFolder(w.form, missing);
         w.form.setWindowTitle("Папка " + missing);
-        w.form.Command1Click();
+        w.form.StartRun();
         QCOMPARE(w.boxes.shown.size(), std::size_t{1});
         QVERIFY(w.boxes.shown[0].text.contains(missing));
         QVERIFY(w.boxes.shown[0].text.contains("No such file or directory"));
         QCOMPARE(w.form.windowTitle(), "Папка " + missing);
-        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), before));
-        QCOMPARE(w.form.State().totalChars, total);
+        QVERIFY(SameRows(w.form.list(ListId::RusTotals)->shownRows(), before));
+        QCOMPARE(w.form.stats().totalChars, total);
 
         // A chosen file that cannot be read: the same.
-        w.form.State().fileOpened = true;
-        w.form.State().filePath = dir.filePath("gone.txt").toStdString();
-        w.form.Command1Click();
+        w.form.stats().fileOpened = true;
+        w.form.stats().filePath = dir.filePath("gone.txt").toStdString();
+        w.form.StartRun();
         QCOMPARE(w.boxes.shown.size(), std::size_t{2});
         QVERIFY(w.boxes.shown[1].text.contains("gone.txt"));
-        QVERIFY(SameRows(w.form.List(ListId::RusTotals)->DisplayedRows(), before));
-        QCOMPARE(w.form.State().totalChars, total);
+        QVERIFY(SameRows(w.form.list(ListId::RusTotals)->shownRows(), before));
+        QCOMPARE(w.form.stats().totalChars, total);
     }
 
     void singleLocalPathOfADrop_data() {
@@ -656,5 +658,5 @@ private slots:
     }
 };
 
-TALLIX_OFFSCREEN_TEST_MAIN(Form1Test)
-#include "form1_test.moc"
+TALLIX_OFFSCREEN_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,19 +1,10 @@
-#include "commands/com_dlg.h"
+#include "commands/choosers.h"
 
-#include <cstdlib>
 
 namespace tallix {
 
-QString FilterToNul(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c == QLatin1Char('|')) c = QChar(0);
-    }
-    return out;
-}
-
-QStringList NameFiltersFromDlgFilter(const QString& dlgFilter) {
-    QStringList elements = FilterToNul(dlgFilter).split(QChar(0));
+QStringList NameFilters(const QString& fileFilter) {
+    QStringList elements = fileFilter.split(QLatin1Char('|'));
     // Every element ends with the separator, so the last piece is empty.
     if (!elements.isEmpty() && elements.back().isEmpty()) elements.removeLast();
     QStringList filters;
@@ -41,17 +32,14 @@ QString TrimSpaces(const QString& s) {
 
 }  // namespace
 
-QString ComDlg::PickFile() {
-    return TrimSpaces(dialogs_.OpenFile(DlgOwner, NameFiltersFromDlgFilter(DlgFilter)));
+QString Choosers::PickFile() {
+    return TrimSpaces(dialogs_.OpenFile(dialogOwner, NameFilters(fileFilter)));
 }
 
-QString ComDlg::PickSaveFile() {
-    return TrimSpaces(dialogs_.SaveFile(DlgOwner, NameFiltersFromDlgFilter(DlgFilter)));
+QString Choosers::PickSaveFile() {
+    return TrimSpaces(dialogs_.SaveFile(dialogOwner, NameFilters(fileFilter)));
 }
 
-QString ComDlg::BrowseFolder() {
-    const auto flags = static_cast<unsigned>(std::abs(static_cast<int>(BrowseFlags)));
-    return dialogs_.ChooseFolder(DlgOwner, BrowseTitle, flags);
-}
+QString Choosers::PickFolder() { return dialogs_.ChooseFolder(dialogOwner, folderPrompt); }
 
 }  // namespace tallix

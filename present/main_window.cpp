@@ -1,9 +1,10 @@
-#include "present/form1.h"
+#include "present/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
@@ -79,6 +80,10 @@ QRect PxRect(const TwipRect& r) {
     return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
 }
 
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -96,9 +101,9 @@ QByteArray SingleLocalPath(const QMimeData* mime) {
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
-class Form1::RunFeedback final : public RunObserver {
+class MainWindow::RunFeedback final : public RunObserver {
 public:
-    explicit RunFeedback(Form1& window) : window_(window), sink_(window.progressBar1_) {}
+    explicit RunFeedback(MainWindow& window) : window_(window), sink_(window.progressBar_) {}
 
     void RunStarted() override {
         window_.setWindowTitle(QString::fromUtf8(kRunningCaption));
@@ -108,11 +113,11 @@ public:
     ProgressBarSink& Sink() { return sink_; }
 
 private:
-    Form1& window_;
+    MainWindow& window_;
     ProgressBarSink sink_;
 };
 
-Form1::Form1(Services services) : services_(std::move(services)) {
+MainWindow::MainWindow(Services services) : services_(std::move(services)) {
     InitPresentResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ProgramInfo::kWindowCaption));
@@ -124,43 +129,43 @@ Form1::Form1(Services services) : services_(std::move(services)) {
     auto* barStyle = new MenuBarStyle;
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
-    menus_ = BuildForm1Menus(menuBar());
+    menus_ = BuildMainMenus(menuBar());
     BuildControls();
     setAcceptDrops(true);
 
     // At start the page in sight is the one of the selected first tab.
-    TSClick();
+    ShowSelectedPage();
 
     setFixedSize(sizeHint());
     move(Px(kWindowLeft), Px(kWindowTop));
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::BuildControls() {
+void MainWindow::BuildControls() {
     client_ = new ClientArea(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
     client_->setFixedSize(Px(kClientWidth), Px(kClientHeight));
     setCentralWidget(client_);
 
     const QRect tsRect = PxRect(kTabStrip);
-    ts_ = new QTabBar(client_);
-    ts_->setObjectName(QStringLiteral("TS"));
-    ts_->setFont(LayoutFont("Times New Roman CYR", 9.75));
-    ts_->setDrawBase(false);
-    ts_->setExpanding(false);
-    ts_->addTab(QString::fromUtf8("Общая статистика"));
-    ts_->addTab(QString::fromUtf8("Детали"));
-    const int tabHeight = ts_->sizeHint().height();
-    ts_->setGeometry(tsRect.left(), tsRect.top(), tsRect.width(), tabHeight);
+    pageTabs_ = new QTabBar(client_);
+    pageTabs_->setObjectName(QStringLiteral("TS"));
+    pageTabs_->setFont(LayoutFont("Times New Roman CYR", 9.75));
+    pageTabs_->setDrawBase(false);
+    pageTabs_->setExpanding(false);
+    pageTabs_->addTab(QString::fromUtf8("Общая статистика"));
+    pageTabs_->addTab(QString::fromUtf8("Детали"));
+    const int tabHeight = pageTabs_->sizeHint().height();
+    pageTabs_->setGeometry(tsRect.left(), tsRect.top(), tsRect.width(), tabHeight);
 
     // The display area of the tab strip, below its row of tabs.
-    tsPane_ = new QFrame(client_);
-    tsPane_->setObjectName(QStringLiteral("TSPane"));
-    tsPane_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    tsPane_->setGeometry(tsRect.left(), tsRect.top() + tabHeight - 1, tsRect.width(),
+    tabPane_ = new QFrame(client_);
+    tabPane_->setObjectName(QStringLiteral("TSPane"));
+    tabPane_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    tabPane_->setGeometry(tsRect.left(), tsRect.top() + tabHeight - 1, tsRect.width(),
                          tsRect.height() - tabHeight + 1);
-    ts_->raise();
+    pageTabs_->raise();
 
     const QFont labelFont = LayoutFont("Times New Roman", 14.25);
     for (int page = 0; page < 2; ++page) {
@@ -180,83 +185,83 @@ void Form1::BuildControls() {
             list->setGeometry(Px(kListLefts[i]), Px(kListTop), Px(kListWidth), Px(kListHeight));
             lists_[static_cast<std::size_t>(id)] = list;
         }
-        frames_[static_cast<std::size_t>(page)] = frame;
+        pageFrames_[static_cast<std::size_t>(page)] = frame;
     }
     // The chart page: the third tab, over the same display area as the two list pages.
-    ts_->addTab(QString::fromUtf8("Диаграмма"));
+    pageTabs_->addTab(QString::fromUtf8("Диаграмма"));
     auto* chartFrame = new QFrame(client_);
     chartFrame->setObjectName(QStringLiteral("Frame2"));
     chartFrame->setFrameStyle(QFrame::NoFrame);
     chartFrame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
     chart_ = new ChartPage(chartFrame);
     chart_->setGeometry(0, 0, chartFrame->width(), chartFrame->height());
-    frames_[2] = chartFrame;
-    connect(ts_, &QTabBar::currentChanged, this, [this](int) { TSClick(); });
+    pageFrames_[2] = chartFrame;
+    connect(pageTabs_, &QTabBar::currentChanged, this, [this](int) { ShowSelectedPage(); });
 
-    sb1_ = new QStatusBar(client_);
-    sb1_->setObjectName(QStringLiteral("SB1"));
-    sb1_->setSizeGripEnabled(false);
-    sb1_->setFont(LayoutFont("Comic Sans MS", 11.25));
-    sb1_->setGeometry(PxRect(kStatusBar));
-    clock_ = new QLabel(sb1_);
+    statusStrip_ = new QStatusBar(client_);
+    statusStrip_->setObjectName(QStringLiteral("SB1"));
+    statusStrip_->setSizeGripEnabled(false);
+    statusStrip_->setFont(LayoutFont("Comic Sans MS", 11.25));
+    statusStrip_->setGeometry(PxRect(kStatusBar));
+    clock_ = new QLabel(statusStrip_);
     clock_->setObjectName(QStringLiteral("ClockPanel"));
     clock_->setFixedWidth(Px(kClockPanelWidth));
     clock_->setAlignment(Qt::AlignCenter);
-    sb1_->addWidget(clock_);
+    statusStrip_->addWidget(clock_);
     UpdateClock();
     auto* clockTimer = new QTimer(this);
     clockTimer->setInterval(1000);
-    connect(clockTimer, &QTimer::timeout, this, &Form1::UpdateClock);
+    connect(clockTimer, &QTimer::timeout, this, &MainWindow::UpdateClock);
     clockTimer->start();
 
     // Above the status bar, which would otherwise cover their lower half.
-    progressBar1_ = new QProgressBar(client_);
-    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar1_->setTextVisible(false);
-    progressBar1_->setRange(0, ProgressBarSink::kBarSteps);
-    progressBar1_->setValue(0);
-    progressBar1_->setGeometry(PxRect(kProgressBar));
+    progressBar_ = new QProgressBar(client_);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setTextVisible(false);
+    progressBar_->setRange(0, ProgressBarSink::kBarSteps);
+    progressBar_->setValue(0);
+    progressBar_->setGeometry(PxRect(kProgressBar));
 
-    command1_ = new QPushButton(QString::fromUtf8("Рассчёт"), client_);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setFont(LayoutFont("Times New Roman", 14.25));
-    command1_->setGeometry(PxRect(kCommand1));
-    command1_->setDefault(true);
-    command1_->setEnabled(false);
-    connect(command1_, &QPushButton::clicked, this, &Form1::Command1Click);
+    startButton_ = new QPushButton(QString::fromUtf8("Рассчёт"), client_);
+    startButton_->setObjectName(QStringLiteral("Command1"));
+    startButton_->setFont(LayoutFont("Times New Roman", 14.25));
+    startButton_->setGeometry(PxRect(kCommand1));
+    startButton_->setDefault(true);
+    startButton_->setEnabled(false);
+    connect(startButton_, &QPushButton::clicked, this, &MainWindow::StartRun);
 }
 
-bool Form1::Load() {
+bool MainWindow::Load() {
     state_.Load();
-    command1_->setEnabled(false);
+    startButton_->setEnabled(false);
     if (services_.anotherCopyRunning && services_.anotherCopyRunning()) {
-        Boxes().Show(nullptr, QString::fromUtf8("Проект уже запущен!"),
+        messageBoxes().Show(nullptr, QString::fromUtf8("Проект уже запущен!"),
                      QString::fromUtf8(ProgramInfo::kTitle));
         return false;
     }
     return true;
 }
 
-NumberFormat Form1::LocaleNumberFormat() {
+NumberFormat MainWindow::LocaleNumberFormat() {
     return NumberFormat{QLocale().decimalPoint().toStdString()};
 }
 
-void Form1::UpdateClock() {
+void MainWindow::UpdateClock() {
     const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     if (clock_->text() != now) clock_->setText(now);
 }
 
-void Form1::TSClick() {
-    const int selected = ts_->currentIndex();
-    for (int i = 0; i < static_cast<int>(frames_.size()); ++i) {
-        QFrame* frame = frames_[static_cast<std::size_t>(i)];
+void MainWindow::ShowSelectedPage() {
+    const int selected = pageTabs_->currentIndex();
+    for (int i = 0; i < static_cast<int>(pageFrames_.size()); ++i) {
+        QFrame* frame = pageFrames_[static_cast<std::size_t>(i)];
         const bool shown = selected == i;
         frame->move(shown ? kShownPageLeft : kHiddenPageLeft, frame->y());
         frame->setEnabled(shown);
     }
 }
 
-void Form1::LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& load) {
+void MainWindow::LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& load) {
     for (CharClass c : {CharClass::Rus, CharClass::Eng}) {
         Result<LetterNorm> norm = load(c);
         const std::vector<double>* shares = norm ? norm->Shares(c) : nullptr;
@@ -270,21 +275,43 @@ void Form1::LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& load) 
     }
 }
 
-void Form1::RefreshChart() {
+void MainWindow::RefreshChart() {
     std::vector<Count> rus, eng;
     for (int s = 1; s <= kRusSlots; ++s) rus.push_back(state_.Total(CharClass::Rus, s));
     for (int s = 1; s <= kEngSlots; ++s) eng.push_back(state_.Total(CharClass::Eng, s));
     chart_->SetRun(std::move(rus), std::move(eng));
 }
 
-void Form1::vivod(const ResultLists& lists) {
+void MainWindow::ShowRows(const ResultLists& lists) {
     for (int i = 0; i < kListCount; ++i) {
         const auto id = static_cast<ListId>(i);
-        lists_[static_cast<std::size_t>(i)]->SetRows(lists[id]);
+        lists_[static_cast<std::size_t>(i)]->ShowRows(lists[id]);
     }
 }
 
-void Form1::Command1Click() {
+const ResultRows& MainWindow::shownRows(ListId id) const { return list(id)->shownRows(); }
+
+bool MainWindow::hasRows() const { return !shownRows(ListId::RusTotals).empty(); }
+
+void MainWindow::FileChosen(const std::string& path) {
+    state_.filePath = path;
+    state_.fileOpened = true;
+    state_.folderOpened = false;
+    setWindowTitle(QString::fromUtf8(kFileChosenCaption) + PathText(path));
+    startButton_->setEnabled(true);
+    startButton_->setText(QString::fromUtf8(kFileChosenButton));
+}
+
+void MainWindow::FolderChosen(const std::string& path) {
+    state_.folderPath = path;
+    state_.folderOpened = true;
+    state_.fileOpened = false;
+    setWindowTitle(QString::fromUtf8(kFolderChosenCaption) + PathText(path));
+    startButton_->setEnabled(true);
+    startButton_->setText(QString::fromUtf8(kFolderChosenButton));
+}
+
+void MainWindow::StartRun() {
     if (running_) return;
     running_ = true;
     const QString captionBefore = windowTitle();
@@ -295,36 +322,36 @@ void Form1::Command1Click() {
     if (outcome.kind != RunKind::NothingChosen) feedback.Sink().Flush();
 
     if (outcome.kind == RunKind::NothingChosen) {
-        Boxes().Show(this, QString::fromUtf8(kNothingChosenText),
+        messageBoxes().Show(this, QString::fromUtf8(kNothingChosenText),
                      QString::fromUtf8(kNothingChosenTitle));
     } else if (!outcome.error) {
         setWindowTitle(captionBefore);
-        Boxes().Show(this, FatalRunText(outcome));
+        messageBoxes().Show(this, FatalRunText(outcome));
     } else {
         const NumberFormat format = LocaleNumberFormat();
-        vivod(BuildRows(state_, format));
+        ShowRows(BuildRows(state_, format));
         RefreshChart();
         setWindowTitle(Utf8(RunCaption(outcome.seconds, state_.totalChars, format)));
-        if (outcome.notCounted() > 0) Boxes().Show(this, NotCountedText(outcome));
+        if (outcome.notCounted() > 0) messageBoxes().Show(this, NotCountedText(outcome));
     }
     lastOutcome_ = std::move(outcome);
     emit RunFinished();
     if (closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void Form1::keyPressEvent(QKeyEvent* event) {
-    // Command1 is the window's default button: Enter presses it while it is enabled.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // The start button is the window's default button: Enter presses it while it is enabled.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if (enter && mods == Qt::NoModifier) {
-        if (command1_->isEnabled()) command1_->click();
+        if (startButton_->isEnabled()) startButton_->click();
         event->accept();
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (running_) {
         // The run ends first; the window closes right after it.
         closeAfterRun_ = true;
@@ -334,7 +361,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!running_ && !SingleLocalPath(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     } else {
@@ -342,7 +369,7 @@ void Form1::dragEnterEvent(QDragEnterEvent* event) {
     }
 }
 
-void Form1::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
     if (!running_ && !SingleLocalPath(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     } else {
@@ -350,7 +377,7 @@ void Form1::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     const QByteArray path = running_ ? QByteArray() : SingleLocalPath(event->mimeData());
     if (path.isEmpty()) {
         event->ignore();
