@@ -18,8 +18,11 @@
 #include "core/run_count.h"
 #include "core/system_error.h"
 #include "platform/atomic_file.h"
+#include "platform/data_folder.h"
 #include "platform/posix_file_system.h"
 #include "results/captions.h"
+#include "results/comparison.h"
+#include "results/letter_norm.h"
 #include "results/machine_output.h"
 #include "results/quoting.h"
 #include "results/report.h"
@@ -63,10 +66,24 @@ ReportInput ReportOf(const StatsState& st, const NumberFormat& format) {
             SortedRows(lists[ListId::SignTotals], kDefaultSortColumn), st.totalChars};
 }
 
-std::string TextOutput(const ReportInput& report) {
+std::string TextOutput(const ReportInput& report, const Comparison* compare,
+                       const NumberFormat& format) {
     std::string text;
-    for (const std::string& line : ReportLines(report)) text += line + "\n";
+    for (const std::string& line : ComparedReportLines(report, compare, format)) {
+        text += line + "\n";
+    }
     return text;
+}
+
+// The norm that --compare names: a shipped one by its language, or a file.
+Result<LetterNorm> LoadNorm(FileSystem& fs, const std::string& name, std::string& path) {
+    path = name;
+    if (name == "ru" || name == "en") {
+        Result<std::string> shipped = ShippedNormPath(name);
+        if (!shipped) return shipped.status();
+        path = *shipped;
+    }
+    return ReadNorm(fs, path);
 }
 
 }  // namespace
@@ -99,6 +116,16 @@ int RunCli(int argc, const char* const* argv) {
     ChoosePath(st, options.path);
 
     PosixFileSystem fs;
+    std::optional<LetterNorm> norm;
+    if (options.compare) {
+        std::string normPath;
+        Result<LetterNorm> loaded = LoadNorm(fs, *options.compare, normPath);
+        if (!loaded) {
+            Complain(QuoteName(normPath), loaded.error());
+            return kExitFailure;
+        }
+        norm = std::move(*loaded);
+    }
     TerminalProgress progress(::isatty(STDERR_FILENO) == 1);
     progress.SetStop(&stop);
     const RunOutcome out = RunCountParallel(st, fs, options.jobs, &progress);
@@ -115,16 +142,19 @@ int RunCli(int argc, const char* const* argv) {
     }
 
     const ReportInput report = ReportOf(st, format);
+    std::optional<Comparison> comparison;
+    if (norm) comparison = Compare(st, *options.compare, std::move(*norm));
+    const Comparison* compare = comparison ? &*comparison : nullptr;
     std::string text;
     switch (options.format) {
         case OutputFormat::Text:
-            text = TextOutput(report);
+            text = TextOutput(report, compare, format);
             break;
         case OutputFormat::Csv:
-            text = CsvOutput(MachineRows(st));
+            text = CsvOutput(MachineRows(st), compare);
             break;
         case OutputFormat::Json:
-            text = JsonOutput(options.path, out, st, MachineRows(st));
+            text = JsonOutput(options.path, out, st, MachineRows(st), compare);
             break;
     }
     int status = kExitAllCounted;

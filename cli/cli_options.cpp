@@ -39,6 +39,9 @@ Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
     } else if (name == "--report") {
         if (value.empty()) return Status::Error("--report needs a file name");
         o.reportPath = std::string(value);
+    } else if (name == "--compare") {
+        if (value.empty()) return Status::Error("--compare needs ru, en or a norm file");
+        o.compare = std::string(value);
     } else if (name == "--format") {
         if (value == "text") {
             o.format = OutputFormat::Text;
@@ -63,7 +66,8 @@ Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
 }
 
 bool TakesValue(std::string_view name) {
-    return name == "--code-page" || name == "--report" || name == "--format" || name == "--jobs";
+    return name == "--code-page" || name == "--report" || name == "--format" || name == "--jobs" ||
+           name == "--compare";
 }
 
 }  // namespace
@@ -126,6 +130,9 @@ std::string HelpText() {
            "  --report FILE                   also write the statistics report to FILE (code\n"
            "                                  page 1251, CR LF), replacing it\n"
            "  --format text|csv|json          standard output format (default text)\n"
+           "  --compare ru|en|NORM.json       also hold the letters against a norm: the shipped\n"
+           "                                  Russian or English one, or a norm file (any JSON\n"
+           "                                  output of tallix-cli serves as one)\n"
            "  --jobs N                        worker threads (default: available cores;\n"
            "                                  1 = sequential)\n"
            "  -h, --help                      show this help and exit\n"
@@ -139,6 +146,10 @@ std::string HelpText() {
            "        (RFC 4180, UTF-8, CR LF, a point as decimal separator)\n"
            "  json  the same per character, plus the totals and every file with its code page,\n"
            "        or with the reason it was skipped or failed (a point as decimal separator)\n"
+           "  With --compare every letter adds letter_share (percent of its class's letters),\n"
+           "  norm_share and difference; the measures of fit of each letter class (chi-square,\n"
+           "  total variation distance, index of coincidence) follow the text and are under\n"
+           "  \"compare\" in JSON.\n"
            "  File names are raw bytes. In JSON a byte that is not part of valid UTF-8 is\n"
            "  written as the escape \\udcXX, XX being the byte in hex (as Python's\n"
            "  'surrogateescape' reads it back); in CSV such a byte becomes U+FFFD.\n"

@@ -15,6 +15,8 @@ struct CliOptions {
     std::string path;  ///< the file or folder to count
     CodePageChoice codePage;  ///< --code-page: detection (auto) or a page
     std::optional<std::string> reportPath;  ///< --report FILE
+    /// --compare: "ru" or "en" for a shipped norm, anything else a norm file's path.
+    std::optional<std::string> compare;
     OutputFormat format = OutputFormat::Text;
     unsigned jobs = 0;  ///< worker threads; 0 until defaulted
     bool help = false;

@@ -1,6 +1,8 @@
 #include "results/machine_output.h"
 
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include "results/text_escape.h"
 
@@ -45,11 +47,45 @@ std::string FileObject(const FileRecord& f) {
     return s + "}";
 }
 
-std::string CharacterObject(const ResultRow& total, const ResultRow& record) {
-    return "{\"class\": \"" + std::string(ClassName(total.slot.cls)) +
-           "\", \"label\": " + JsonString(total.cells[0]) + ", \"count\": " + total.cells[1] +
-           ", \"share\": " + total.cells[2] + ", \"best_share\": " + record.cells[1] +
-           ", \"best_file\": " + JsonString(record.cells[2]) + "}";
+const NumberFormat kPoint{"."};
+
+// Null for nothing and for an infinite value, which JSON cannot write.
+std::string JsonNumber(const std::optional<double>& v, int places = 4) {
+    return v && std::isfinite(*v) ? TrimmedDecimal(*v, kPoint, places) : "null";
+}
+
+std::string CharacterObject(const ResultRow& total, const ResultRow& record,
+                            const Comparison* compare) {
+    std::string s = "{\"class\": \"" + std::string(ClassName(total.slot.cls)) +
+                    "\", \"label\": " + JsonString(total.cells[0]) +
+                    ", \"count\": " + total.cells[1] + ", \"share\": " + total.cells[2] +
+                    ", \"best_share\": " + record.cells[1] +
+                    ", \"best_file\": " + JsonString(record.cells[2]);
+    if (compare != nullptr) {
+        const std::optional<Comparison::Letter> letter = compare->Of(total.slot);
+        s += ", \"letter_share\": " +
+             JsonNumber(letter ? std::optional<double>(letter->letterShare) : std::nullopt) +
+             ", \"norm_share\": " + JsonNumber(letter ? letter->normShare : std::nullopt) +
+             ", \"difference\": " + JsonNumber(letter ? letter->difference : std::nullopt);
+    }
+    return s + "}";
+}
+
+std::string FitObject(const LetterFit* fit) {
+    if (fit == nullptr) return "null";
+    return "{\"letters\": " + std::to_string(fit->letters) +
+           ", \"chi_square\": " + JsonNumber(fit->chiSquare) +
+           ", \"degrees_of_freedom\": " + std::to_string(fit->degreesOfFreedom) +
+           ", \"distance\": " + JsonNumber(fit->distance) +
+           ", \"coincidence\": " + JsonNumber(fit->coincidence, 6) +
+           ", \"norm_coincidence\": " + JsonNumber(fit->normCoincidence, 6) + "}";
+}
+
+std::string CompareObject(const Comparison& c) {
+    return "{\"norm\": " + JsonString(c.normName) + ", \"name\": " + JsonString(c.norm.name) +
+           ", \"source\": " + JsonString(c.norm.source) +
+           ", \"rus\": " + FitObject(c.Fit(CharClass::Rus)) +
+           ", \"eng\": " + FitObject(c.Fit(CharClass::Eng)) + "}";
 }
 
 void AppendArray(std::string& out, const char* key, const std::vector<std::string>& items,
@@ -65,18 +101,29 @@ void AppendArray(std::string& out, const char* key, const std::vector<std::strin
 
 }  // namespace
 
-std::string CsvOutput(const ResultLists& rows) {
-    std::string out = "class,label,count,share,best_share,best_file\r\n";
-    ForEachCharacter(rows, [&out](const ResultRow& total, const ResultRow& record) {
+std::string CsvOutput(const ResultLists& rows, const Comparison* compare) {
+    std::string out = "class,label,count,share,best_share,best_file";
+    out += compare != nullptr ? ",letter_share,norm_share,difference\r\n" : "\r\n";
+    ForEachCharacter(rows, [&out, compare](const ResultRow& total, const ResultRow& record) {
         out += ClassName(total.slot.cls);
         out += ',' + CsvField(total.cells[0]) + ',' + total.cells[1] + ',' + total.cells[2] + ',' +
-               record.cells[1] + ',' + CsvField(ValidUtf8(record.cells[2])) + "\r\n";
+               record.cells[1] + ',' + CsvField(ValidUtf8(record.cells[2]));
+        if (compare != nullptr) {
+            const std::optional<Comparison::Letter> letter = compare->Of(total.slot);
+            const auto field = [](const std::optional<double>& v) {
+                return v ? TrimmedDecimal(*v, kPoint) : std::string();
+            };
+            out += ',' + (letter ? TrimmedDecimal(letter->letterShare, kPoint) : std::string()) +
+                   ',' + field(letter ? letter->normShare : std::nullopt) + ',' +
+                   field(letter ? letter->difference : std::nullopt);
+        }
+        out += "\r\n";
     });
     return out;
 }
 
 std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const StatsState& st,
-                       const ResultLists& rows) {
+                       const ResultLists& rows, const Comparison* compare) {
     Count classTotal[kClassCount] = {};
     for (int k = 0; k < kClassCount; ++k) {
         const CharClass c = kAllClasses[k];
@@ -86,8 +133,8 @@ std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const
     files.reserve(outcome.files.size());
     for (const FileRecord& f : outcome.files) files.push_back(FileObject(f));
     std::vector<std::string> characters;
-    ForEachCharacter(rows, [&characters](const ResultRow& total, const ResultRow& record) {
-        characters.push_back(CharacterObject(total, record));
+    ForEachCharacter(rows, [&characters, compare](const ResultRow& total, const ResultRow& record) {
+        characters.push_back(CharacterObject(total, record, compare));
     });
 
     std::string out = "{\n";
@@ -100,6 +147,7 @@ std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const
            ", \"sign\": " + std::to_string(classTotal[2]) + "},\n";
     out += "  \"files_counted\": " + std::to_string(outcome.counted()) + ",\n";
     out += "  \"files_not_counted\": " + std::to_string(outcome.notCounted()) + ",\n";
+    if (compare != nullptr) out += "  \"compare\": " + CompareObject(*compare) + ",\n";
     AppendArray(out, "files", files, false);
     AppendArray(out, "characters", characters, true);
     out += "}\n";

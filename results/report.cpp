@@ -6,6 +6,7 @@
 #include "core/program_info.h"
 #include "core/utf8.h"
 #include "results/cp1251_text.h"
+#include "results/fit_text.h"
 #include "results/number_text.h"
 
 namespace tallix {
@@ -36,8 +37,8 @@ bool IsZeroCount(std::string_view text) {
     return text.find_first_not_of('0') == std::string_view::npos;
 }
 
-// A row of a totals list: label, count text, share text.
-std::string RowLine(const ResultRow& row) {
+// A row of a totals list: label, count text, share text; then what a comparison adds.
+std::string RowLine(const ResultRow& row, const Comparison* compare, const NumberFormat& format) {
     std::string line;
     AppendUtf8(line, Cp1251ToUnicode(LabelCode(row.slot.cls, row.slot.slot)));
     line += kArrow;
@@ -48,15 +49,26 @@ std::string RowLine(const ResultRow& row) {
     NextZone(line, column);
     line += row.cells[2];
     line += " %";
+    const std::optional<Comparison::Letter> letter =
+        compare != nullptr ? compare->Of(row.slot) : std::nullopt;
+    if (letter) {
+        column += Columns(row.cells[2]) + 2;
+        NextZone(line, column);
+        line += "среди букв " + TrimmedDecimal(letter->letterShare, format) + " %";
+        if (letter->normShare) {
+            line += ", норма " + TrimmedDecimal(*letter->normShare, format) + " %, разница " +
+                    TrimmedDecimal(*letter->difference, format);
+        }
+    }
     return line;
 }
 
-void AppendSection(std::vector<std::string>& lines, const char* title,
-                   const ResultRows& rows) {
+void AppendSection(std::vector<std::string>& lines, const char* title, const ResultRows& rows,
+                   const Comparison* compare, const NumberFormat& format) {
     lines.emplace_back(title);
     for (const ResultRow& row : rows) {
         if (IsZeroCount(row.cells[1])) continue;
-        lines.push_back(RowLine(row));
+        lines.push_back(RowLine(row, compare, format));
         lines.emplace_back(kRule);
     }
 }
@@ -64,15 +76,37 @@ void AppendSection(std::vector<std::string>& lines, const char* title,
 }  // namespace
 
 std::vector<std::string> ReportLines(const ReportInput& input) {
+    return ComparedReportLines(input, nullptr, NumberFormat{});
+}
+
+std::vector<std::string> ComparedReportLines(const ReportInput& input, const Comparison* compare,
+                                             const NumberFormat& format) {
     std::vector<std::string> lines;
     lines.emplace_back("Это файл статистики сохраненной программой TALLIX.");
     lines.emplace_back();
-    AppendSection(lines, "Статистика по русским буквам", input.rus);
+    AppendSection(lines, "Статистика по русским буквам", input.rus, compare, format);
     lines.emplace_back();
-    AppendSection(lines, "Статистика по английским буквам", input.eng);
+    AppendSection(lines, "Статистика по английским буквам", input.eng, compare, format);
     lines.emplace_back();
-    AppendSection(lines, "Статистика по знакам", input.sign);
+    AppendSection(lines, "Статистика по знакам", input.sign, compare, format);
     lines.emplace_back();
+    if (compare != nullptr) {
+        std::string title = "Сравнение с нормой " + compare->normName;
+        if (!compare->norm.source.empty()) title += " (" + compare->norm.source + ")";
+        lines.push_back(title);
+        for (CharClass c : {CharClass::Rus, CharClass::Eng}) {
+            const std::string name = c == CharClass::Rus ? "Русские буквы" : "Английские буквы";
+            const LetterFit* fit = compare->Fit(c);
+            if (fit == nullptr) {
+                lines.push_back(name + ". Нормы для них нет");
+            } else if (fit->letters == 0) {
+                lines.push_back(FitLine(c, *fit, format));  // says that there are none
+            } else {
+                lines.push_back(name + ". " + FitLine(c, *fit, format));
+            }
+        }
+        lines.emplace_back();
+    }
     lines.push_back("Всего " + TotalCharsText(input.totalChars) + " букв");
     lines.push_back(std::string("Сюда вы можете написать по поводу программы ") +
                     ProgramInfo::kAuthorEmail);

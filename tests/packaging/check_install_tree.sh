@@ -76,6 +76,13 @@ fi
 if [ -x "$prefix/bin/tallix-cli" ]; then
   out=$(cd / && "$prefix/bin/tallix-cli" --version 2>&1) || fail "installed tallix-cli --version failed: $out"
   case $out in *"$version"*) ;; *) fail "tallix-cli --version does not name $version: $out" ;; esac
+  # It finds the norms installed beside it.
+  printf 'abc\n' >"$prefix/sample.txt"
+  for norm in ru en; do
+    out=$(cd / && "$prefix/bin/tallix-cli" --format json --compare "$norm" "$prefix/sample.txt" 2>&1) \
+      || fail "installed tallix-cli --compare $norm failed: $out"
+  done
+  rm -f "$prefix/sample.txt"
 fi
 for page in tallix tallix-cli; do
   f=$prefix/share/man/man1/$page.1.gz
