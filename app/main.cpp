@@ -1,11 +1,15 @@
-#include <QApplication>
+#include <cerrno>
 #include <cstdio>
+#include <string>
+
+#include "core/system_error.h"
 
 #include "commands/launch_options.h"
 #include "commands/path_handoff.h"
 #include "commands/window_assembly.h"
 #include "platform/posix_file_system.h"
 #include "platform/single_instance.h"
+#include "present/guarded_application.h"
 #include "present/message_boxes.h"
 #include "present/toolkit_translations.h"
 
@@ -14,22 +18,28 @@ namespace {
 // How long a later start waits for the running window to take its paths.
 constexpr int kHandoffTimeoutMs = 5000;
 
+// Writes the text to standard output; 0, or 2 after saying that it could not be written.
+int PrintOrSay(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "tallix: standard output: %s\n", tallix::SystemErrorText(errno).c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Before the toolkit starts: these need no display.
     switch (tallix::ReadLaunchRequest(argc, argv)) {
         case tallix::LaunchRequest::Help:
-            std::fputs(tallix::LaunchHelpText().c_str(), stdout);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+            return PrintOrSay(tallix::LaunchHelpText());
         case tallix::LaunchRequest::Version:
-            std::fputs(tallix::LaunchVersionText().c_str(), stdout);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+            return PrintOrSay(tallix::LaunchVersionText());
         case tallix::LaunchRequest::OpenWindow:
             break;
     }
 
-    QApplication app(argc, argv);
+    tallix::GuardedApplication app(argc, argv);
     tallix::LoadToolkitTranslations(app);
     const auto paths = tallix::LaunchPaths(argc, argv);  // the toolkit's options are gone now
     if (!paths) {
@@ -55,6 +65,7 @@ int main(int argc, char** argv) {
     }
 
     tallix::QtMessageBoxes boxes;
+    app.SetBoxes(&boxes);
     tallix::PosixFileSystem fileSystem;
     tallix::QtFileDialogs dialogs;
     tallix::WindowAssembly parts(boxes, fileSystem, dialogs, [anotherCopy] { return anotherCopy; });

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/program_info.h"
+#include "results/quoting.h"
 
 namespace tallix {
 
@@ -55,7 +56,7 @@ Result<QList<QByteArray>> LaunchPaths(int argc, const char* const* argv) {
             continue;
         }
         if (options && arg.size() > 1 && arg[0] == '-') {
-            return Result<QList<QByteArray>>::Error("unknown option '" + arg + "'");
+            return Result<QList<QByteArray>>::Error("unknown option " + QuoteValue(arg));
         }
         if (arg.empty()) continue;
         std::error_code ec;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <exception>
 #include <memory>
 
 #include "present/input_blocker.h"
@@ -17,7 +18,15 @@ void BackgroundRun::Exec(std::function<void()> work, const std::function<void()>
     if (thread_) return;
     stop_.Clear();
     QEventLoop loop;
-    const std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
+    // An exception must not leave the thread (that aborts the program): it is thrown again here.
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&failure, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
     // Emitted on the worker's thread, so the loop hears of it through its own event queue.
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
@@ -35,6 +44,7 @@ void BackgroundRun::Exec(std::function<void()> work, const std::function<void()>
     if (!thread->isFinished()) stop_.Request();
     thread->wait();
     thread_ = nullptr;
+    if (failure) std::rethrow_exception(failure);
 }
 
 void BackgroundRun::StopAndWait() {

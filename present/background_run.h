@@ -21,7 +21,9 @@ class BackgroundRun final {
 
     /// Runs `work` on a new thread and returns once it has returned, calling `tick` on the calling
     /// thread every `interval` meanwhile. `work` should look at Stop() and end soon once it is set.
-    /// When the application quits in the meantime the flag is set and the work waited for.
+    /// When the application quits in the meantime the flag is set and the work waited for. What
+    /// `work` throws (std::bad_alloc) is thrown again from here once its thread has ended, so a
+    /// caller that keeps its state in objects of its scope is left as before the call.
     void Exec(std::function<void()> work, const std::function<void()>& tick,
               std::chrono::milliseconds interval);
     /// While Exec runs (from an event handler): sets the stop flag and waits until the work has

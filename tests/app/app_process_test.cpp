@@ -95,6 +95,20 @@ private slots:
         const Finished unknown = RunCopy({"--bogus"}, CopyEnvironment(runtime.path(), true));
         QCOMPARE(unknown.exitCode, 2);
         QVERIFY(unknown.err.contains("tallix: unknown option '--bogus'\nTry 'tallix --help'.\n"));
+        const Finished escaped = RunCopy({"--\x1b[2J"}, CopyEnvironment(runtime.path(), true));
+        QVERIFY2(escaped.err.contains("tallix: unknown option '--'$'\\033''[2J'\n"), escaped.err);
+
+        // Output that cannot be written is told, not dropped silently.
+        for (const char* option : {"--help", "--version"}) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setStandardOutputFile("/dev/full");
+            p.start(TALLIX_APP_PATH, {option});
+            QVERIFY(p.waitForFinished(20000));
+            QCOMPARE(p.exitCode(), 2);
+            QCOMPARE(p.readAllStandardError(),
+                     QByteArray("tallix: standard output: No space left on device\n"));
+        }
     }
 
     void socketOnlyInAFolderOfThisUserAlone() {
