@@ -2,11 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/system_error.h"
-
 #include "commands/launch_options.h"
 #include "commands/path_handoff.h"
 #include "commands/window_assembly.h"
+#include "core/system_error.h"
 #include "platform/posix_file_system.h"
 #include "platform/single_instance.h"
 #include "present/guarded_application.h"
