@@ -130,7 +130,7 @@ int RunCli(int argc, const char* const* argv) {
     progress.SetStop(&stop);
     const RunOutcome out = RunCountParallel(st, fs, options.jobs, &progress);
     progress.Finish();
-    if (out.stopped) return 128 + (StopSignal() != 0 ? StopSignal() : SIGINT);
+    if (out.stopped) return kExitSignalBase + (StopSignal() != 0 ? StopSignal() : SIGINT);
     // Nothing is left to stop between blocks: a signal now ends the program at once.
     ExitOnStopSignal();
     if (!out.tookPlace()) {

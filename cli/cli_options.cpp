@@ -159,7 +159,9 @@ std::string HelpText() {
            "Exit status:\n"
            "  0  everything was counted\n"
            "  1  some files of the folder were not counted (each is named on standard error)\n"
-           "  2  usage error, nothing could be counted, or the report could not be written\n";
+           "  2  usage error, nothing could be counted, the report or standard output could\n"
+           "     not be written, or out of memory\n"
+           "  130, 143  stopped by SIGINT or SIGTERM (nothing written, the old report kept)\n";
 }
 
 }  // namespace tallix::cli

@@ -6,7 +6,11 @@ namespace tallix::cli {
 enum ExitCode : int {
     kExitAllCounted = 0,      ///< the file, or every file of the folder, was counted
     kExitSomeNotCounted = 1,  ///< some files of the folder were skipped or could not be read
-    kExitFailure = 2,         ///< a usage error, nothing could be counted, or no report written
+    /// a usage error, nothing could be counted, no report written, standard output could not
+    /// be written, or out of memory
+    kExitFailure = 2,
+    /// a run stopped by a signal ends with this plus the signal: 130 (SIGINT), 143 (SIGTERM)
+    kExitSignalBase = 128,
 };
 
 }  // namespace tallix::cli

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "cli/exit_codes.h"
 #include "platform/atomic_file.h"
 
 namespace tallix::cli {
@@ -20,7 +21,7 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 
 [[noreturn]] void ExitFor(int sig) {
     RemovePendingTemporaryFile();
-    ::_exit(128 + sig);
+    ::_exit(kExitSignalBase + sig);
 }
 
 // Only async-signal-safe calls here.
