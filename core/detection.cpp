@@ -23,13 +23,6 @@ constexpr std::array<int, 256> MakeVotes() {
 constexpr std::array<int, 256> kVotes = MakeVotes();
 }  // namespace
 
-bool IsDosSample(const std::uint8_t* data, std::size_t size) {
-    if (size > kDetectionSample) size = kDetectionSample;
-    int balance = 0;  // Dos hits minus Win hits
-    for (std::size_t i = 0; i < size; ++i) balance += kVotes[data[i]];
-    return balance >= 0;
-}
-
 bool IsDosCounts(const ByteCounts& sampleCounts) {
     std::int64_t balance = 0;
     for (int b = 128; b < 256; ++b) balance += kVotes[b] * static_cast<std::int64_t>(sampleCounts[b]);
@@ -81,20 +74,6 @@ bool IsUtf8Sample(const std::uint8_t* data, std::size_t size) {
         i += static_cast<std::size_t>(length);
     }
     return multiByte;
-}
-
-Result<bool> IsDosText(FileSystem& fs, const std::string& path) {
-    auto file = fs.OpenForRead(path);
-    if (!file) return file.status();
-    std::vector<std::uint8_t> sample(kDetectionSample);
-    std::size_t have = 0;
-    while (have < sample.size()) {
-        auto n = (*file)->Read(sample.data() + have, sample.size() - have);
-        if (!n) return n.status();
-        if (*n == 0) break;
-        have += *n;
-    }
-    return IsDosSample(sample.data(), have);
 }
 
 }  // namespace tallix

@@ -19,7 +19,7 @@
 namespace tallix {
 
 /// The code page detection settles on from a file's first bytes: UTF-8 when IsUtf8Sample accepts
-/// them and Utf8ReadingWins over the page IsDosSample judges (Dos or Win), otherwise that page.
+/// them and Utf8ReadingWins over the page IsDosCounts judges (Dos or Win), otherwise that page.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size);
 /// The same, given the byte counts of the sample's first min(size, 10000) bytes.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,

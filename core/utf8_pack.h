@@ -19,7 +19,7 @@ constexpr std::uint8_t Utf8Code(std::uint8_t before, std::uint8_t byte) {
 }
 
 /// The code page 1251 byte of a Utf8Code, or 0 when it stands for no counted character:
-/// Utf8CodeToCp1251(Utf8Code(b, c)) == Utf8CountedByte(b, c) for every b and c.
+/// А..я give 192..255, Ё and ё 168 and 184.
 constexpr std::uint8_t Utf8CodeToCp1251(std::uint8_t code) {
     if (code < 0x80) return code;
     if (code < 0xC0) {  // after 0xD0: А..п at 0x90..0xBF, Ё at 0x81

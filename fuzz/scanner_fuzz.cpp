@@ -9,6 +9,7 @@
 #include "core/scanner.h"
 #include "core/utf8_histogram.h"
 #include "fuzz/memory_source.h"
+#include "tests/reference/utf8_counted_byte.h"
 
 using namespace tallix;
 using tallix::fuzz::MemorySource;
@@ -21,7 +22,7 @@ SlotCounts ReferenceCounts(const std::uint8_t* data, std::size_t size, CodePage 
     for (std::size_t i = 0; i < size; ++i) {
         std::uint8_t b = data[i];
         if (page == CodePage::Utf8) {
-            b = Utf8CountedByte(before, data[i]);
+            b = reference::Utf8CountedByte(before, data[i]);
             before = data[i];
             if (b == 0) continue;
         }

@@ -8,6 +8,7 @@
 #include "core/byte_histogram.h"
 #include "core/code_page.h"
 #include "core/utf8_histogram.h"
+#include "tests/reference/utf8_counted_byte.h"
 
 using namespace tallix;
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     ByteCounts reference{};
     std::uint8_t before = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        if (const std::uint8_t b = Utf8CountedByte(before, data[i]); b != 0) ++reference[b];
+        if (const std::uint8_t b = reference::Utf8CountedByte(before, data[i]); b != 0) ++reference[b];
         before = data[i];
     }
 

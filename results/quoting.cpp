@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/utf8.h"
+
 namespace tallix {
 
 namespace {
@@ -13,23 +15,8 @@ struct Decoded {
 };
 
 Decoded DecodeAt(std::string_view s, std::size_t i) {
-    const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(s[i + k]); };
-    const auto cont = [&](std::size_t k) { return i + k < s.size() && (at(k) & 0xC0) == 0x80; };
-    const std::uint8_t b = at(0);
-    if (b < 0x80) return {1, b};
-    if (b >= 0xC2 && b <= 0xDF && cont(1)) return {2, char32_t((b & 0x1Fu) << 6 | (at(1) & 0x3Fu))};
-    if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) {
-        const char32_t cp = (b & 0x0Fu) << 12 | (at(1) & 0x3Fu) << 6 | (at(2) & 0x3Fu);
-        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
-        return {3, cp};
-    }
-    if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        const char32_t cp =
-            (b & 0x07u) << 18 | (at(1) & 0x3Fu) << 12 | (at(2) & 0x3Fu) << 6 | (at(3) & 0x3Fu);
-        if (cp < 0x10000 || cp > 0x10FFFF) return {0, 0};
-        return {4, cp};
-    }
-    return {0, 0};
+    const Utf8Char ch = DecodeUtf8(s, i);
+    return ch.valid ? Decoded{ch.length, ch.codePoint} : Decoded{0, 0};
 }
 
 // Characters that show nothing or steer the display: controls, and the marks that change the

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "tests/core/memory_file_system.h"
+#include "tests/reference/dos_sample.h"
 
 namespace tallix {
 namespace {
 
 using testing::Bytes;
-using testing::MemoryFileSystem;
 
-// Judges a sample both ways the scanner may: from its bytes and from its byte counts.
+// Judges a sample from its byte counts, as the scanner does, and checks it against the plain
+// judgement of its bytes.
 bool IsDos(const std::string& sample) {
     const auto b = Bytes(sample);
-    const bool fromBytes = IsDosSample(b.data(), b.size());
+    const bool fromBytes = reference::IsDosSample(b.data(), b.size());
     ByteCounts counts{};
     CountBytesReference(b.data(), std::min(b.size(), kDetectionSample), counts);
     EXPECT_EQ(IsDosCounts(counts), fromBytes) << "the two judgements differ";
@@ -32,7 +33,7 @@ std::string Range(int from, int to) {
     return s;
 }
 
-TEST(IsDosSample, Cases) {
+TEST(DosJudgement, Cases) {
     struct Case {
         const char* what;
         std::string sample;
@@ -57,35 +58,12 @@ TEST(IsDosSample, Cases) {
     for (const Case& c : cases) EXPECT_EQ(IsDos(c.sample), c.dos) << c.what;
 }
 
-TEST(IsDosSample, OnlyTheFirst10000BytesCount) {
+TEST(DosJudgement, OnlyTheFirst10000BytesCount) {
     // 10000 Dos-neutral bytes then many Win hits: still Dos; one Win hit inside the sample wins.
     EXPECT_TRUE(IsDos(Repeat(' ', 10000) + Repeat(0xC0, 50000)));
     EXPECT_FALSE(IsDos(Repeat(' ', 9999) + Repeat(0xC0, 50000)));
     EXPECT_TRUE(IsDos(Repeat(0x80, 5000) + Repeat(0xC0, 5000) + Repeat(0xC0, 100)));
     EXPECT_FALSE(IsDos(Repeat(0x80, 4999) + Repeat(0xC0, 5001)));
-}
-
-TEST(IsDosText, ReadsOnlyTheSampleAndPassesErrorsOn) {
-    MemoryFileSystem fs;
-    fs.Put("/win.txt", Repeat(0xC0, 30000));
-    fs.Put("/short-reads.txt", Repeat(' ', 9990) + Repeat(0xC0, 100), {.maxReadSize = 7});
-    fs.Put("/bad.txt", Repeat(0xC0, 30000), {.failReadAt = 5000});
-    fs.Refuse("/denied.txt", "Permission denied");
-
-    auto win = IsDosText(fs, "/win.txt");
-    ASSERT_TRUE(win.ok());
-    EXPECT_FALSE(*win);
-    std::size_t asked = 0;
-    for (std::size_t n : fs.reads) asked += n;
-    EXPECT_EQ(asked, kDetectionSample);
-
-    auto shortReads = IsDosText(fs, "/short-reads.txt");
-    ASSERT_TRUE(shortReads.ok());
-    EXPECT_FALSE(*shortReads) << "short reads are continued up to the whole sample";
-
-    EXPECT_EQ(IsDosText(fs, "/bad.txt").error(), "Input/output error");
-    EXPECT_EQ(IsDosText(fs, "/denied.txt").error(), "Permission denied");
-    EXPECT_EQ(IsDosText(fs, "/missing.txt").error(), "No such file or directory");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/utf8_histogram.h"
 #include "core/utf8_pack.h"
 #include "tests/core/memory_file_system.h"
+#include "tests/reference/utf8_counted_byte.h"
 
 namespace tallix {
 namespace {
@@ -132,7 +133,7 @@ TEST(Utf8HistogramTest, EveryPairOfBytesMatchesThePlainForm) {
                 data[at + 1] = static_cast<std::uint8_t>(b);
                 ByteCounts expected{};
                 for (std::size_t i = 1; i < data.size(); ++i) {
-                    ++expected[Utf8CountedByte(data[i - 1], data[i])];
+                    ++expected[reference::Utf8CountedByte(data[i - 1], data[i])];
                 }
                 ++expected['Q'];  // the first byte, after nothing
                 h.Clear();
@@ -183,7 +184,7 @@ TEST(Utf8Pack, CodesStandForTheCountedBytes) {
     for (int a = 0; a < 256; ++a) {
         for (int b = 0; b < 256; ++b) {
             const auto before = static_cast<std::uint8_t>(a), byte = static_cast<std::uint8_t>(b);
-            ASSERT_EQ(Utf8CodeToCp1251(Utf8Code(before, byte)), Utf8CountedByte(before, byte))
+            ASSERT_EQ(Utf8CodeToCp1251(Utf8Code(before, byte)), reference::Utf8CountedByte(before, byte))
                 << "bytes " << a << ", " << b;
         }
     }
