@@ -142,17 +142,13 @@ Finished RunCli(const std::vector<std::string>& args, const Faults& faults = {})
 class CliFaultsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-cli-faults");
+        dir_ = temp_.Make("tallix-cli-faults");
         ASSERT_FALSE(dir_.empty());
         fs::create_directory(dir_ / "in");
         for (int i = 0; i < 30; ++i) {
             std::ofstream(dir_ / "in" / ("f" + std::to_string(100 + i) + ".txt"))
                 << "Съешь же ещё этих мягких французских булок " << i << "\n";
         }
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string In() const { return (dir_ / "in").string(); }
     // The folder holds nothing but what the test put there: no temporary file is left.
@@ -162,6 +158,7 @@ class CliFaultsTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
+    testing::TempFolder temp_;
     fs::path dir_;
 };
 

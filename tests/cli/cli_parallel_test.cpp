@@ -23,7 +23,7 @@ using testing::ReadAll;
 class CliJobsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-jobs");
+        dir_ = temp_.Make("tallix-jobs");
         ASSERT_FALSE(dir_.empty());
         in_ = dir_ / "in";
         out_ = dir_ / "out";
@@ -33,10 +33,6 @@ class CliJobsTest : public ::testing::Test {
         fs::permissions(dir_, fs::perms::all);
         fs::permissions(in_, fs::perms::all);
         fs::permissions(out_, fs::perms::all);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     void Put(const std::string& name, const std::string& bytes) {
         std::ofstream(in_ / name, std::ios::binary) << bytes;
@@ -54,6 +50,8 @@ class CliJobsTest : public ::testing::Test {
         EXPECT_EQ(r.status, 1) << jobs << "\n" << r.err;
         return {r.out, ReadAll(report)};
     }
+
+    testing::TempFolder temp_;
 
     fs::path dir_, in_, out_;
 };

@@ -93,14 +93,10 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool& we
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-cli");
+        dir_ = temp_.Make("tallix-cli");
         ASSERT_FALSE(dir_.empty());
         fs::create_directory(dir_ / "in");
         in_ = dir_ / "in";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string Put(const std::string& name, const std::string& bytes) {
         std::ofstream(in_ / name, std::ios::binary) << bytes;
@@ -116,6 +112,8 @@ class CliTest : public ::testing::Test {
         Put("b.dos", "\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xF1 abc 123 {|}~\x7F\n");          // Dos
         Put("empty", "");
     }
+
+    testing::TempFolder temp_;
 
     fs::path dir_, in_;
 };

@@ -347,7 +347,8 @@ private slots:
         QVERIFY(testing::WriteBytes(counted, "abc"));
         testing::ScriptedBoxes boxes;
         testing::ScriptedDialogs dialogs;
-        testing::HookedFileSystem fs;
+        PosixFileSystem real;
+        testing::FaultyFileSystem fs{real};  // a hook before every read
         MainWindow form({&boxes, &fs, {}});
         QVERIFY(form.Load());
         Choosers choosers(dialogs);

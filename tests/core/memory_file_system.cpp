@@ -7,19 +7,15 @@ namespace tallix::testing {
 
 namespace {
 
+// The bytes of a file, read plainly; its faults come from the FaultySource around it.
 class MemorySource final : public ByteSource {
   public:
-    MemorySource(std::shared_ptr<const std::vector<std::uint8_t>> bytes, FileFault fault,
-                 std::vector<std::size_t>& reads)
-        : bytes_(std::move(bytes)), fault_(std::move(fault)), reads_(reads) {}
+    explicit MemorySource(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+        : bytes_(std::move(bytes)) {}
 
-    std::int64_t Length() const override {
-        return fault_.claimedLength >= 0 ? fault_.claimedLength
-                                         : static_cast<std::int64_t>(bytes_->size());
-    }
+    std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_->size()); }
 
     Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
-        reads_.push_back(size);
         auto n = ReadAt(buffer, size, position_);
         if (n) position_ += static_cast<std::int64_t>(*n);
         return n;
@@ -27,13 +23,7 @@ class MemorySource final : public ByteSource {
 
     Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
                                std::int64_t offset) override {
-        if (fault_.maxReadSize != 0) size = std::min(size, fault_.maxReadSize);
-        if (fault_.failReadAt >= 0 &&
-            offset + static_cast<std::int64_t>(size) > fault_.failReadAt) {
-            return Result<std::size_t>::Error(fault_.readError);
-        }
-        std::int64_t end = static_cast<std::int64_t>(bytes_->size());
-        if (fault_.shrinkTo >= 0) end = std::min(end, fault_.shrinkTo);
+        const auto end = static_cast<std::int64_t>(bytes_->size());
         if (offset >= end) return std::size_t{0};
         const auto n = static_cast<std::size_t>(
             std::min<std::int64_t>(static_cast<std::int64_t>(size), end - offset));
@@ -43,8 +33,6 @@ class MemorySource final : public ByteSource {
 
   private:
     std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
-    FileFault fault_;
-    std::vector<std::size_t>& reads_;
     std::int64_t position_ = 0;
 };
 
@@ -72,8 +60,9 @@ Result<std::unique_ptr<ByteSource>> MemoryFileSystem::OpenForRead(const std::str
     const auto it = files_.find(path);
     if (it == files_.end()) return R::Error("No such file or directory");
     if (!it->second.openError.empty()) return R::Error(it->second.openError);
-    return std::unique_ptr<ByteSource>(
-        std::make_unique<MemorySource>(it->second.bytes, it->second.fault, reads));
+    return std::unique_ptr<ByteSource>(std::make_unique<FaultySource>(
+        std::make_unique<MemorySource>(it->second.bytes), it->second.fault,
+        std::function<void()>{}, &reads));
 }
 
 Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const std::string& path) {

@@ -8,19 +8,11 @@
 
 #include "core/file_system.h"
 #include "core/progress.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace tallix::testing {
 
-/// How a file of the memory file system misbehaves.
-struct FileFault {
-    std::int64_t failReadAt = -1;  ///< a read that would pass this offset fails with readError
-    std::string readError = "Input/output error";
-    std::int64_t shrinkTo = -1;       ///< reads end here although Length() says more
-    std::int64_t claimedLength = -1;  ///< Length() reports this instead of the real size
-    std::size_t maxReadSize = 0;      ///< when not 0, no read returns more than this
-};
-
-/// An in-memory FileSystem whose files can fail in chosen ways.
+/// An in-memory FileSystem whose files can fail in chosen ways (FaultySource).
 class MemoryFileSystem final : public FileSystem {
   public:
     void Put(const std::string& path, std::vector<std::uint8_t> bytes, FileFault fault = {});

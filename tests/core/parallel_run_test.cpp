@@ -16,80 +16,13 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace tallix {
 namespace {
 
 namespace fs = std::filesystem;
-
-// How a file misbehaves under FaultyFileSystem.
-struct Fault {
-    std::int64_t claimedLength = -1;  ///< Length() says this; reads still end at the real end
-    std::int64_t failAt = -1;         ///< a read that reaches this offset fails
-    bool outOfMemory = false;         ///< opening it throws std::bad_alloc
-};
-
-// Real files, some of which misbehave; counts the opens of every path. Safe for many threads.
-class FaultyFileSystem final : public FileSystem {
-  public:
-    void Break(const std::string& path, Fault fault) { faults_[path] = fault; }
-
-    Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
-        {
-            std::lock_guard lock(m_);
-            ++opens_[path];
-        }
-        const auto it = faults_.find(path);
-        if (it != faults_.end() && it->second.outOfMemory) throw std::bad_alloc();
-        auto opened = real_.OpenForRead(path);
-        if (!opened || it == faults_.end()) return opened;
-        return std::unique_ptr<ByteSource>(
-            std::make_unique<FaultySource>(std::move(*opened), it->second));
-    }
-    Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
-        return real_.ListFolder(path);
-    }
-    std::map<std::string, int> Opens() {
-        std::lock_guard lock(m_);
-        return opens_;
-    }
-
-  private:
-    class FaultySource final : public ByteSource {
-      public:
-        FaultySource(std::unique_ptr<ByteSource> inner, Fault fault)
-            : inner_(std::move(inner)), fault_(fault) {}
-        std::int64_t Length() const override {
-            return fault_.claimedLength >= 0 ? fault_.claimedLength : inner_->Length();
-        }
-        Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
-            if (Fails(position_, size)) return Result<std::size_t>::Error("Input/output error");
-            auto n = inner_->Read(buffer, size);
-            if (n) position_ += static_cast<std::int64_t>(*n);
-            return n;
-        }
-        Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
-                                   std::int64_t offset) override {
-            if (Fails(offset, size)) return Result<std::size_t>::Error("Input/output error");
-            return inner_->ReadAt(buffer, size, offset);
-        }
-
-      private:
-        bool Fails(std::int64_t at, std::size_t size) const {
-            return fault_.failAt >= 0 && at <= fault_.failAt &&
-                   fault_.failAt < at + static_cast<std::int64_t>(size);
-        }
-        std::unique_ptr<ByteSource> inner_;
-        Fault fault_;
-        std::int64_t position_ = 0;
-    };
-
-    PosixFileSystem real_;
-    std::map<std::string, Fault> faults_;  // set before a run, only read during it
-    std::mutex m_;
-    std::map<std::string, int> opens_;
-};
 
 // Everything a run leaves that the window or the command line shows.
 struct Snapshot {
@@ -130,12 +63,8 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
 class ParallelRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-parallel");
+        dir_ = temp_.Make("tallix-parallel");
         ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string Put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -173,9 +102,9 @@ class ParallelRunTest : public ::testing::Test {
         for (int i = 0; i < 40; ++i)
             Put(std::string("p").append(std::to_string(100 + i)),
                 text(static_cast<std::size_t>(i * 37), 33, 255));
-        files_.Break((dir_ / "j-shrinks").string(), {250000, -1});
-        files_.Break((dir_ / "k-io-error").string(), {-1, 150000});
-        files_.Break((dir_ / "l-short-shrinks").string(), {10, -1});
+        files_.Break((dir_ / "j-shrinks").string(), {.claimedLength = 250000});
+        files_.Break((dir_ / "k-io-error").string(), {.failReadAt = 150000});
+        files_.Break((dir_ / "l-short-shrinks").string(), {.claimedLength = 10});
     }
     Snapshot Run(unsigned jobs, ParallelLimits limits, bool folder = true,
                  const std::string& file = {}) {
@@ -190,8 +119,10 @@ class ParallelRunTest : public ::testing::Test {
     }
 
     static constexpr std::int64_t kChunk = 64 * 1024;
+    testing::TempFolder temp_;
     fs::path dir_;
-    FaultyFileSystem files_;
+    PosixFileSystem real_;
+    testing::FaultyFileSystem files_{real_};
 };
 
 TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
@@ -228,7 +159,7 @@ TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
     EXPECT_EQ(sequential.topFiles[FlatIndex(CharClass::Rus, 33) - 1], "long.txt");
     EXPECT_EQ(Run(4, small, false, path), sequential);
     const std::string broken = Put("broken.txt", text);
-    files_.Break(broken, {-1, 30000});
+    files_.Break(broken, {.failReadAt = 30000});
     const Snapshot failed = Run(1, small, false, broken);
     EXPECT_EQ(failed.error, "Input/output error");
     EXPECT_EQ(Run(6, small, false, broken), failed);
@@ -238,7 +169,7 @@ TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
 // hands it to the run's own thread, as a one-thread run would meet it.
 TEST_F(ParallelRunTest, OutOfMemoryInAWorkerIsThrownOnTheRunsThread) {
     PutMixedFolder();
-    files_.Break((dir_ / "p120").string(), {-1, -1, true});
+    files_.Break((dir_ / "p120").string(), {.outOfMemory = true});
     for (unsigned jobs : {1u, 4u}) EXPECT_THROW(Run(jobs, {kChunk, 0}), std::bad_alloc) << jobs;
 }
 

@@ -44,13 +44,9 @@ Results ResultsOf(const StatsState& st) {
 class RunCountTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-run");
+        dir_ = temp_.Make("tallix-run");
         ASSERT_FALSE(dir_.empty());
         st_.Load();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string Put(const std::string& name, const std::string& bytes) {
         const fs::path p = dir_ / name;
@@ -72,6 +68,8 @@ class RunCountTest : public ::testing::Test {
 
     // The lists the statistics give now.
     ResultLists Rows() const { return BuildRows(st_, NumberFormat{}); }
+
+    testing::TempFolder temp_;
 
     fs::path dir_;
     StatsState st_;

@@ -31,14 +31,11 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 class AtomicFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-atomic");
+        dir_ = temp_.Make("tallix-atomic");
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
     }
     // Only the files a test made itself: no temporary file may be left behind.
     std::size_t EntriesIn(const fs::path& folder) const {
@@ -52,6 +49,8 @@ class AtomicFileTest : public ::testing::Test {
         mounted_ = true;
         return true;
     }
+
+    testing::TempFolder temp_;
 
     fs::path dir_;
     fs::path mountPoint_;

@@ -12,7 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DataFolderTest, FoundBesideTheProgramsFolderOrOneAbove) {
-    const fs::path root = testing::MakeTempFolder("tallix-data");
+    testing::TempFolder temp;
+    const fs::path root = temp.Make("tallix-data");
     ASSERT_FALSE(root.empty());
     fs::create_directories(root / "bin");
     fs::create_directories(root / "tests" / "cli");
@@ -23,7 +24,6 @@ TEST(DataFolderTest, FoundBesideTheProgramsFolderOrOneAbove) {
     EXPECT_EQ(DataFolderFor(program), (root / "bin" / ".." / "share" / "tallix").string());
     EXPECT_EQ(DataFolderFor((root / "tests" / "cli" / "t").string()),
               (root / "tests" / "cli" / ".." / ".." / "share" / "tallix").string());
-    fs::remove_all(root);
 }
 
 TEST(DataFolderTest, TheRunningTestFindsTheBuildTreesNorms) {

@@ -74,14 +74,14 @@ Result<std::string> ReadAll(ByteSource& source) {
 class DecompressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-decompress");
+        dir_ = temp_.Make("tallix-decompress");
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return (dir_ / name).string();
     }
+    testing::TempFolder temp_;
     fs::path dir_;
     PosixFileSystem posix_;
     DecompressingFileSystem fs_{posix_};

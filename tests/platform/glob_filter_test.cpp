@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // The files a recursive listing of a small tree takes under each set of patterns. The expected
 // lists are what ripgrep's `--files --sort path -g ...` gives on the same tree.
 TEST(GlobFilterTest, SelectsFilesOfATreeAsRipgrepDoes) {
-    const fs::path dir = testing::MakeTempFolder("tallix-glob");
+    testing::TempFolder temp;
+    const fs::path dir = temp.Make("tallix-glob");
     ASSERT_FALSE(dir.empty());
     fs::create_directories(dir / "sub/deep");
     fs::create_directories(dir / "other");
@@ -76,7 +77,6 @@ TEST(GlobFilterTest, SelectsFilesOfATreeAsRipgrepDoes) {
         for (const FolderEntry& e : listed->entries) names.push_back(e.name);
         EXPECT_EQ(names, c.files) << label;
     }
-    fs::remove_all(dir);
 }
 
 TEST(GlobFilterTest, MalformedPatternsSayWhy) {

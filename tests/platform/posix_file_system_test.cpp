@@ -25,13 +25,11 @@ namespace fs = std::filesystem;
 class PosixFileSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing::MakeTempFolder("tallix-posix");
+        dir_ = temp_.Make("tallix-posix");
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         for (int fd : sockets_) ::close(fd);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string Path(const std::string& name) const { return JoinPath(dir_, name); }
     std::string Put(const std::string& name, const std::string& bytes) {
@@ -69,6 +67,8 @@ class PosixFileSystemTest : public ::testing::Test {
         }
         return out;
     }
+
+    testing::TempFolder temp_;
 
     std::string dir_;
     std::vector<int> sockets_;

@@ -420,7 +420,8 @@ private slots:
     void captionAndBarAreCurrentDuringTheRun() {
         QTemporaryDir dir;
         QVERIFY(testing::WriteBytes(dir.filePath("big.txt"), testing::WinSampleText().repeated(200)));
-        testing::HookedFileSystem fs;
+        PosixFileSystem real;
+        testing::FaultyFileSystem fs{real};  // a hook before every read
         ScriptedBoxes boxes;
         MainWindow form({&boxes, &fs, {}});
         QVERIFY(form.Load());

@@ -12,6 +12,7 @@
 #include "core/file_system.h"
 #include "platform/posix_file_system.h"
 #include "present/message_boxes.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace tallix::testing {
 
@@ -29,44 +30,6 @@ public:
     }
     std::vector<Shown> shown;
     std::function<void()> onShow;
-};
-
-/// The real file system with a hook called before every read of a file: lets a test look at
-/// the window while a run is under way.
-class HookedFileSystem final : public FileSystem {
-public:
-    std::function<void()> beforeRead;
-
-    Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
-        auto opened = real_.OpenForRead(path);
-        if (!opened) return opened.status();
-        return std::unique_ptr<ByteSource>(std::make_unique<Source>(std::move(*opened), *this));
-    }
-    Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
-        return real_.ListFolder(path);
-    }
-
-private:
-    class Source final : public ByteSource {
-    public:
-        Source(std::unique_ptr<ByteSource> inner, HookedFileSystem& fs)
-            : inner_(std::move(inner)), fs_(fs) {}
-        std::int64_t Length() const override { return inner_->Length(); }
-        Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
-            if (fs_.beforeRead) fs_.beforeRead();
-            return inner_->Read(buffer, size);
-        }
-        Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
-                                   std::int64_t offset) override {
-            if (fs_.beforeRead) fs_.beforeRead();
-            return inner_->ReadAt(buffer, size, offset);
-        }
-
-    private:
-        std::unique_ptr<ByteSource> inner_;
-        HookedFileSystem& fs_;
-    };
-    PosixFileSystem real_;
 };
 
 /// Writes `bytes` to `path`, replacing the file; false on failure.

@@ -17,6 +17,42 @@ inline std::filesystem::path MakeTempFolder(const std::string& prefix) {
     return tmpl;
 }
 
+/// The temporary folder of a test: made by Make, removed with everything in it when the object
+/// goes, folders that a test made unreadable or unwritable included.
+class TempFolder {
+  public:
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() { Remove(); }
+
+    /// Makes the folder (see MakeTempFolder); an empty path when that fails.
+    const std::filesystem::path& Make(const std::string& prefix) {
+        Remove();
+        path_ = MakeTempFolder(prefix);
+        return path_;
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    void Remove() {
+        if (path_.empty()) return;
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec)) {
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            }
+        }
+        fs::remove_all(path_, ec);
+        path_.clear();
+    }
+
+    std::filesystem::path path_;
+};
+
 /// Root reads every file, so a test of an unreadable file drops to the user "nobody" (65534)
 /// while this object lives, when the process runs as root. Become() is false when dropping fails.
 class AsUnprivilegedUser {

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+
+namespace tallix::testing {
+
+/// How a file misbehaves under FaultyFileSystem or MemoryFileSystem.
+struct FileFault {
+    std::int64_t failReadAt = -1;  ///< a read that would pass this offset fails with readError
+    std::string readError = "Input/output error";
+    std::int64_t shrinkTo = -1;       ///< reads end here although Length() says more
+    std::int64_t claimedLength = -1;  ///< Length() reports this instead of the real size
+    std::size_t maxReadSize = 0;      ///< when not 0, no read returns more than this
+    bool outOfMemory = false;         ///< opening the file throws std::bad_alloc
+};
+
+/// A file that misbehaves as its FileFault says, over the file it wraps. Optionally calls a hook
+/// before every read and logs the size every Read asks for.
+class FaultySource final : public ByteSource {
+  public:
+    FaultySource(std::unique_ptr<ByteSource> inner, FileFault fault,
+                 std::function<void()> beforeRead = {}, std::vector<std::size_t>* reads = nullptr)
+        : inner_(std::move(inner)),
+          fault_(std::move(fault)),
+          beforeRead_(std::move(beforeRead)),
+          reads_(reads) {}
+
+    std::int64_t Length() const override {
+        return fault_.claimedLength >= 0 ? fault_.claimedLength : inner_->Length();
+    }
+    Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
+        if (reads_) reads_->push_back(size);
+        auto n = Fetch(buffer, size, position_, [this](std::uint8_t* b, std::size_t s) {
+            return inner_->Read(b, s);
+        });
+        if (n) position_ += static_cast<std::int64_t>(*n);
+        return n;
+    }
+    Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
+                               std::int64_t offset) override {
+        return Fetch(buffer, size, offset, [this, offset](std::uint8_t* b, std::size_t s) {
+            return inner_->ReadAt(b, s, offset);
+        });
+    }
+
+  private:
+    template <typename ReadFn>
+    Result<std::size_t> Fetch(std::uint8_t* buffer, std::size_t size, std::int64_t offset,
+                              ReadFn read) {
+        if (beforeRead_) beforeRead_();
+        if (fault_.maxReadSize != 0) size = std::min(size, fault_.maxReadSize);
+        if (fault_.failReadAt >= 0 &&
+            offset + static_cast<std::int64_t>(size) > fault_.failReadAt) {
+            return Result<std::size_t>::Error(fault_.readError);
+        }
+        if (fault_.shrinkTo >= 0) {
+            if (offset >= fault_.shrinkTo) return std::size_t{0};
+            size = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(size), fault_.shrinkTo - offset));
+        }
+        return read(buffer, size);
+    }
+
+    std::unique_ptr<ByteSource> inner_;
+    FileFault fault_;
+    std::function<void()> beforeRead_;
+    std::vector<std::size_t>* reads_;
+    std::int64_t position_ = 0;
+};
+
+/// The tests' one fault-injecting file system: the files of another file system, some of which
+/// misbehave (Break), cannot be opened (Refuse) or call a hook before every read; counts the
+/// opens of every path. Faults are set before a run; opening is safe from many threads.
+class FaultyFileSystem final : public FileSystem {
+  public:
+    explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    void Break(const std::string& path, FileFault fault) { faults_[path] = std::move(fault); }
+    void Refuse(const std::string& path, const std::string& error) { refused_[path] = error; }
+    /// Called before every read of every file, when set.
+    std::function<void()> beforeRead;
+
+    Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
+        {
+            std::lock_guard lock(m_);
+            ++opens_[path];
+        }
+        if (const auto r = refused_.find(path); r != refused_.end()) {
+            return Result<std::unique_ptr<ByteSource>>::Error(r->second);
+        }
+        const auto it = faults_.find(path);
+        if (it != faults_.end() && it->second.outOfMemory) throw std::bad_alloc();
+        auto opened = inner_.OpenForRead(path);
+        if (!opened || (it == faults_.end() && !beforeRead)) return opened;
+        return std::unique_ptr<ByteSource>(std::make_unique<FaultySource>(
+            std::move(*opened), it == faults_.end() ? FileFault{} : it->second, beforeRead));
+    }
+    Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
+        return inner_.ListFolder(path);
+    }
+    std::map<std::string, int> Opens() {
+        std::lock_guard lock(m_);
+        return opens_;
+    }
+
+  private:
+    FileSystem& inner_;
+    std::map<std::string, FileFault> faults_;
+    std::map<std::string, std::string> refused_;
+    std::mutex m_;
+    std::map<std::string, int> opens_;
+};
+
+}  // namespace tallix::testing
