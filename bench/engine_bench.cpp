@@ -227,9 +227,10 @@ int main(int argc, char** argv) {
     std::printf("  cat FILE > /dev/null        %8.4f s  %6.2f GB/s\n", cat, rate(cat));
     std::printf("  read loop, 10000-byte reads %8.4f s  %6.2f GB/s  (context)\n", plainRead,
                 rate(plainRead));
-    std::printf("  read loop + ByteHistogram   %8.4f s  %6.2f GB/s  (context; counting alone "
-                "%.4f s, %.2f GB/s)\n",
-                readCount, rate(readCount), readCount - plainRead, rate(readCount - plainRead));
+    std::printf(
+        "  read loop + ByteHistogram   %8.4f s  %6.2f GB/s  (context; counting alone "
+        "%.4f s, %.2f GB/s)\n",
+        readCount, rate(readCount), readCount - plainRead, rate(readCount - plainRead));
     std::printf("  engine (ScanFile)           %8.4f s  %6.2f GB/s\n", engine, rate(engine));
     std::printf("  plain ++count[table[b]]     %8.4f s  %6.2f GB/s  (context)\n", scalar,
                 rate(scalar));

@@ -25,8 +25,8 @@
 
 #include "bench/engine_text.h"
 #include "commands/window_assembly.h"
-#include "platform/posix_file_system.h"
 #include "core/run_count.h"
+#include "platform/posix_file_system.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
 
@@ -35,7 +35,7 @@ extern char** environ;
 namespace {
 
 class CountingBoxes final : public tallix::MessageBoxes {
-public:
+  public:
     void Show(QWidget*, const QString& text, const QString&) override {
         std::fprintf(stderr, "message box: %s\n", text.toUtf8().constData());
         ++shown;
@@ -44,7 +44,7 @@ public:
 };
 
 class NoDialogs final : public tallix::FileDialogs {
-public:
+  public:
     QString OpenFile(QWidget*, const QStringList&) override { return {}; }
     QString SaveFile(QWidget*, const QStringList&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&) override { return {}; }
@@ -89,9 +89,12 @@ int main(int argc, char** argv) {
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--reps" && i + 1 < argc) reps = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--cli" && i + 1 < argc) cli = argv[++i];
-        else if (file.empty() && a[0] != '-') file = a;
+        if (a == "--reps" && i + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--cli" && i + 1 < argc)
+            cli = argv[++i];
+        else if (file.empty() && a[0] != '-')
+            file = a;
         else {
             std::fprintf(stderr, "usage: %s [--reps N] [--cli PATH] [FILE]\n", argv[0]);
             return 2;
@@ -156,7 +159,8 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(st.st_size) / 1e6;
     std::printf("file          %s (%.0f MB)\n", file.c_str(), mb);
     std::printf("tallix-cli -j1 %8.3f s  %7.0f MB/s\n", bestCli, mb / bestCli);
-    std::printf("core run only %8.3f s  %7.0f MB/s  (no window, for context)\n", bestCore, mb / bestCore);
+    std::printf("core run only %8.3f s  %7.0f MB/s  (no window, for context)\n", bestCore,
+                mb / bestCore);
     std::printf("window run    %8.3f s  %7.0f MB/s\n", bestWindow, mb / bestWindow);
     std::printf("window / cli  %8.3f   (must stay within 1.1)\n", bestWindow / bestCli);
     return bestWindow / bestCli <= 1.1 ? 0 : 3;

@@ -1,7 +1,7 @@
 // Saves a picture of the window after a run over a folder, for the documentation. Run it under
-// a display server, e.g.:  xvfb-run -s '-screen 0 1024x768x24' tallix_window_screenshot samples docs/screenshot.png
-// A third argument "details" or "chart" shows that page instead of the general one; the chart
-// compares with the shipped norms.
+// a display server, e.g.:  xvfb-run -s '-screen 0 1024x768x24' tallix_window_screenshot samples
+// docs/screenshot.png A third argument "details" or "chart" shows that page instead of the general
+// one; the chart compares with the shipped norms.
 
 #include <QApplication>
 #include <QPixmap>
@@ -18,14 +18,14 @@
 namespace {
 
 class SilentBoxes final : public tallix::MessageBoxes {
-public:
+  public:
     void Show(QWidget*, const QString& text, const QString&) override {
         std::fprintf(stderr, "message box: %s\n", text.toUtf8().constData());
     }
 };
 
 class NoDialogs final : public tallix::FileDialogs {
-public:
+  public:
     QString OpenFile(QWidget*, const QStringList&) override { return {}; }
     QString SaveFile(QWidget*, const QStringList&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&) override { return {}; }

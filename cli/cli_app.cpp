@@ -161,8 +161,7 @@ int RunCli(int argc, const char* const* argv) {
     // The report first: whatever becomes of standard output, it is saved.
     if (options.reportPath) {
         std::string about;
-        if (Status saved =
-                ReplaceFileAtomically(*options.reportPath, BuildReport(report), &about);
+        if (Status saved = ReplaceFileAtomically(*options.reportPath, BuildReport(report), &about);
             !saved) {
             Complain(QuoteName(about), saved.error());
             status = kExitFailure;

@@ -6,7 +6,6 @@
 #include "platform/default_jobs.h"
 #include "results/quoting.h"
 
-
 namespace tallix::cli {
 
 namespace {

@@ -12,8 +12,8 @@ enum class OutputFormat { Text, Csv, Json };
 
 /// The command line, parsed.
 struct CliOptions {
-    std::string path;  ///< the file or folder to count
-    CodePageChoice codePage;  ///< --code-page: detection (auto) or a page
+    std::string path;                       ///< the file or folder to count
+    CodePageChoice codePage;                ///< --code-page: detection (auto) or a page
     std::optional<std::string> reportPath;  ///< --report FILE
     /// --compare: "ru" or "en" for a shipped norm, anything else a norm file's path.
     std::optional<std::string> compare;

@@ -2,10 +2,10 @@
 
 #include <QFileDialog>
 
+#include "platform/atomic_file.h"
 #include "present/chart_page.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
-#include "platform/atomic_file.h"
 
 namespace tallix {
 
@@ -45,10 +45,10 @@ void ChartCommands::SaveChart() {
         std::string(file.constData(), static_cast<std::size_t>(file.size())),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &where);
     if (!saved) {
-        window_.messageBoxes().Show(&window_, QString::fromUtf8("Не удалось сохранить диаграмму в файл ") +
-                                           ShownName(where) +
-                                           QStringLiteral(":\n") +
-                                           QString::fromLocal8Bit(saved.error().c_str()));
+        window_.messageBoxes().Show(&window_,
+                                    QString::fromUtf8("Не удалось сохранить диаграмму в файл ") +
+                                        ShownName(where) + QStringLiteral(":\n") +
+                                        QString::fromLocal8Bit(saved.error().c_str()));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "commands/choosers.h"
 
-
 namespace tallix {
 
 QStringList NameFilters(const QString& fileFilter) {

@@ -9,7 +9,7 @@ namespace tallix {
 
 /// The dialogs behind the choosers: the real ones on QFileDialog, scripted ones in tests.
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     /// The open-file dialog, modal to `owner` (or to none), with Qt name filters of which the
     /// first is selected. Accepts a typed name of a file that does not exist, asks nothing,
@@ -27,7 +27,7 @@ public:
 
 /// Dialogs on QFileDialog.
 class QtFileDialogs final : public FileDialogs {
-public:
+  public:
     QString OpenFile(QWidget* owner, const QStringList& nameFilters) override;
     QString SaveFile(QWidget* owner, const QStringList& nameFilters) override;
     QString ChooseFolder(QWidget* owner, const QString& title) override;
@@ -36,7 +36,7 @@ public:
 /// The file and folder choosers. A caller stores the settings it needs, then calls PickFile,
 /// PickSaveFile or PickFolder; the settings keep their values from call to call.
 class Choosers {
-public:
+  public:
     explicit Choosers(FileDialogs& dialogs) : dialogs_(dialogs) {}
 
     /// The owner of both dialogs; none while null. Only the open-file and save commands set it,
@@ -56,7 +56,7 @@ public:
     /// empty text on cancel.
     QString PickFolder();
 
-private:
+  private:
     FileDialogs& dialogs_;
 };
 

@@ -89,11 +89,14 @@ void MenuCommands::OpenPaths(const QList<QByteArray>& paths) {
         const bool connected = !waiting_.isEmpty();
         waiting_ = paths;
         if (!connected) {
-            connect(&window_, &MainWindow::RunFinished, this, [this] {
-                if (waiting_.isEmpty()) return;
-                const QList<QByteArray> queued = std::exchange(waiting_, {});
-                OpenPathsNow(queued);
-            }, Qt::SingleShotConnection);
+            connect(
+                &window_, &MainWindow::RunFinished, this,
+                [this] {
+                    if (waiting_.isEmpty()) return;
+                    const QList<QByteArray> queued = std::exchange(waiting_, {});
+                    OpenPathsNow(queued);
+                },
+                Qt::SingleShotConnection);
         }
         return;
     }
@@ -126,7 +129,8 @@ void MenuCommands::ToggleDetection() {
 
 void MenuCommands::ChoosePage(CodePage page) {
     const MainMenus& m = window_.menus();
-    for (const CodePageInfo& info : kCodePages) PageItem(m, info.page)->setChecked(info.page == page);
+    for (const CodePageInfo& info : kCodePages)
+        PageItem(m, info.page)->setChecked(info.page == page);
     window_.stats().codePage.page = page;
 }
 

@@ -19,17 +19,17 @@ class MainWindow;
 /// command line.
 class MenuCommands final : public QObject {
     Q_OBJECT
-public:
+  public:
     MenuCommands(MainWindow& window, Choosers& choosers);
 
-    void OpenFile();    ///< "Открыть файл"
-    void OpenFolder();   ///< "Открыть папку"
-    void Save();    ///< "Сохранить"
-    void ToggleDetection(); ///< "Автоопределение": detection on or off
+    void OpenFile();         ///< "Открыть файл"
+    void OpenFolder();       ///< "Открыть папку"
+    void Save();             ///< "Сохранить"
+    void ToggleDetection();  ///< "Автоопределение": detection on or off
     /// An item of a code page ("Win", "Dos", "UTF-8"): marks it alone and chooses its page.
     void ChoosePage(CodePage page);
-    void ShowAbout();   ///< "О программе"
-    void Exit();  ///< "Выход": ends the program at once
+    void ShowAbout();  ///< "О программе"
+    void Exit();       ///< "Выход": ends the program at once
 
     /// Opens `path` (raw bytes) as if a chooser had returned it: a folder as "Открыть папку"
     /// does, anything else as "Открыть файл" does. An empty path changes nothing.
@@ -45,7 +45,7 @@ public:
     /// How "Выход" ends the program; tests replace it.
     std::function<void()> endProgram;
 
-private:
+  private:
     void OpenPathsNow(const QList<QByteArray>& paths);
 
     MainWindow& window_;

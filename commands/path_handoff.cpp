@@ -1,13 +1,13 @@
 #include "commands/path_handoff.h"
 
-#include <QDataStream>
-#include <QFile>
-#include <QLocalSocket>
-#include <QPointer>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDataStream>
+#include <QFile>
+#include <QLocalSocket>
+#include <QPointer>
 #include <filesystem>
 
 namespace tallix {

@@ -21,7 +21,7 @@ Result<QString> HandoffSocketPath(const std::string& lockPath);
 /// program send the paths they were given. Only connections of this user are heard.
 class PathHandoffServer final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit PathHandoffServer(QObject* parent = nullptr);
 
     /// Listens at `socketPath`, first removing a socket that an ended copy left there. Call it
@@ -29,11 +29,11 @@ public:
     /// carries the system's text.
     Status Listen(const QString& socketPath);
 
-signals:
+  signals:
     /// A later start handed over `paths` (raw bytes, absolute, in the order it was given them).
     void PathsReceived(const QList<QByteArray>& paths);
 
-private:
+  private:
     void Accept();
 
     QLocalServer server_;

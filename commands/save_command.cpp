@@ -19,8 +19,9 @@ void SaveStatistics(MainWindow& window, Choosers& choosers) {
     choosers.dialogOwner = &window;
     choosers.fileFilter = QString::fromUtf8(kReportFileFilter);
     if (!window.hasRows()) {
-        window.messageBoxes().Show(&window, QString::fromUtf8("Сохранять пока нечего: сначала откройте "
-                                                       "файл или папку и выполните расчёт."));
+        window.messageBoxes().Show(&window,
+                                   QString::fromUtf8("Сохранять пока нечего: сначала откройте "
+                                                     "файл или папку и выполните расчёт."));
         return;
     }
     const QString path = choosers.PickSaveFile();
@@ -33,8 +34,8 @@ void SaveStatistics(MainWindow& window, Choosers& choosers) {
         // The cause may lie with the folder or with a link on the way: that name is given too.
         const QString cause = about == file ? QString() : ShownName(about) + QStringLiteral(": ");
         window.messageBoxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") +
-                                         ShownName(file) + QStringLiteral(":\n") + cause +
-                                         QString::fromStdString(saved.error()));
+                                                ShownName(file) + QStringLiteral(":\n") + cause +
+                                                QString::fromStdString(saved.error()));
     }
 }
 

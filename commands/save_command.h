@@ -8,7 +8,8 @@ class Choosers;
 class MainWindow;
 
 /// The filter of the save command's chooser.
-inline constexpr const char* kReportFileFilter = " Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|";
+inline constexpr const char* kReportFileFilter =
+    " Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|";
 
 /// What the report is written from: the rows of LV, LV1 and LV2 as the window shows them, in
 /// their display order, and totalChars.

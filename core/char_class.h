@@ -29,8 +29,9 @@ constexpr std::uint8_t LabelCode(CharClass c, int slot) {
         case CharClass::Eng:
             return static_cast<std::uint8_t>(slot + 64);
         case CharClass::Sign:
-            return static_cast<std::uint8_t>(slot <= 32 ? slot + 32 : slot <= 38 ? slot + 58
-                                                                                  : slot + 84);
+            return static_cast<std::uint8_t>(slot <= 32   ? slot + 32
+                                             : slot <= 38 ? slot + 58
+                                                          : slot + 84);
     }
     return 0;
 }

@@ -25,7 +25,8 @@ constexpr std::array<int, 256> kVotes = MakeVotes();
 
 bool IsDosCounts(const ByteCounts& sampleCounts) {
     std::int64_t balance = 0;
-    for (int b = 128; b < 256; ++b) balance += kVotes[b] * static_cast<std::int64_t>(sampleCounts[b]);
+    for (int b = 128; b < 256; ++b)
+        balance += kVotes[b] * static_cast<std::int64_t>(sampleCounts[b]);
     return balance >= 0;
 }
 

@@ -24,7 +24,7 @@ struct FileIdentity {
 
 /// A file opened for sequential reading from its first byte.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     /// The file's length in bytes when it was opened, or kStreamLength.
     virtual std::int64_t Length() const = 0;
@@ -50,14 +50,14 @@ enum class EntryKind : std::uint8_t {
 /// relative to it (an open handle of the folder, say). Only the file system that made it looks
 /// inside.
 class ListedFolder {
-public:
+  public:
     virtual ~ListedFolder() = default;
 };
 
 /// One entry lying directly in a folder. Subfolders are not entries.
 struct FolderEntry {
-    std::string name;    ///< the name without folder, raw bytes
-    std::string path;    ///< folder path joined with the name
+    std::string name;  ///< the name without folder, raw bytes
+    std::string path;  ///< folder path joined with the name
     EntryKind kind = EntryKind::RegularFile;
     std::string reason;  ///< why a Skipped or Failed entry is not counted
     /// The folder the entry was listed in, when the listing keeps one; none for a path that did
@@ -67,7 +67,7 @@ struct FolderEntry {
 
 /// The file access a run relies on. Implementations report failures with the system's text.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     /// Opens a regular file for reading. Anything else (missing, a folder, a pipe, no
     /// permission) is an error; a pipe is refused without being opened.

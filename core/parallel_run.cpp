@@ -329,7 +329,7 @@ struct ParallelFileCounter::Impl {
     unsigned jobs;
     ParallelLimits limits;
     std::size_t window = 1;
-    std::size_t batch = 1;  // files a worker claims at once
+    std::size_t batch = 1;                  // files a worker claims at once
     std::vector<const FolderEntry*> files;  // the files to count, in the run's order
     bool autoCode = true;
     CodePage page = CodePage::Win;
@@ -340,7 +340,7 @@ struct ParallelFileCounter::Impl {
     std::condition_variable work;  // workers wait here for something to do
     std::condition_variable done;  // the driver waits here for the file it applies next
     bool stop = false;
-    std::exception_ptr failure;  // what ended a worker, thrown again by Take
+    std::exception_ptr failure;     // what ended a worker, thrown again by Take
     std::size_t nextFile = 0;       // the next file a worker opens
     std::size_t applied = 0;        // files whose counts the driver has taken
     std::size_t waiting = kNobody;  // the file the driver waits for

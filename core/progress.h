@@ -8,7 +8,7 @@ namespace tallix {
 /// before each block and the length at the end. Positions may lie one past Max (before an empty
 /// last block) and the range may be 0..0 (an empty file).
 class ProgressSink {
-public:
+  public:
     virtual ~ProgressSink() = default;
     virtual void SetMax(std::int64_t max) = 0;
     virtual void SetMin(std::int64_t min) = 0;

@@ -121,7 +121,8 @@ Utf8Characters Utf8CharactersOf(const std::uint8_t* sample, std::size_t size) {
     return chars;
 }
 
-bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const HighByteTable& singleByte) {
+bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size,
+                     const HighByteTable& singleByte) {
     const SingleByteShape shape = ShapeOf(sample, size, singleByte);
     if (shape.lower + shape.upper == 0 || shape.odd > 0) return true;
     const Utf8Characters chars = Utf8CharactersOf(sample, size);

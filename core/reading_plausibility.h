@@ -10,7 +10,7 @@ namespace tallix {
 /// What a byte above 127 stands for in a single-byte Cyrillic code page, as far as judging how a
 /// text reads there goes.
 enum class HighByte : std::uint8_t {
-    Odd,   ///< box drawing, letters of other alphabets, unused codes: rare in a Cyrillic text
+    Odd,  ///< box drawing, letters of other alphabets, unused codes: rare in a Cyrillic text
     Sign,  ///< a sign that may stand right after a letter: closing quotes, dashes, … ™ ® † ‡,
            ///< the no-break space and the soft hyphen
     LeadingSign,  ///< a sign that stands before a word or after a digit, never right after a
@@ -37,8 +37,9 @@ constexpr HighByteTable MakeWinHighBytes() {
     Mark(t, {0xB8, 0xA2, 0xB4, 0xBA, 0xBF, 0xB3}, HighByte::Lower);  // ё ў ґ є ї і
     Mark(t, {0x85, 0x86, 0x87, 0x92, 0x93, 0x94, 0x96, 0x97, 0x99, 0x9B, 0xA0, 0xAD, 0xAE, 0xBB},
          HighByte::Sign);  // … † ‡ ’ “ ” – — ™ › no-break space, soft hyphen, ® »
-    Mark(t, {0x82, 0x84, 0x88, 0x89, 0x8B, 0x91, 0x95, 0xA4, 0xA6, 0xA7, 0xA9, 0xAB, 0xAC, 0xB0,
-             0xB1, 0xB5, 0xB6, 0xB7, 0xB9},
+    Mark(t,
+         {0x82, 0x84, 0x88, 0x89, 0x8B, 0x91, 0x95, 0xA4, 0xA6, 0xA7, 0xA9, 0xAB, 0xAC, 0xB0, 0xB1,
+          0xB5, 0xB6, 0xB7, 0xB9},
          HighByte::LeadingSign);  // ‚ „ € ‰ ‹ ‘ • ¤ ¦ § © « ¬ ° ± µ ¶ · №
     return t;
 }

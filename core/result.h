@@ -8,7 +8,7 @@ namespace tallix {
 
 /// Outcome of an operation that returns nothing: either success or the system's error text.
 class Status {
-public:
+  public:
     Status() = default;
     static Status Ok() { return {}; }
     static Status Error(std::string text) {
@@ -22,7 +22,7 @@ public:
     /// The reason of a failure ("Permission denied", ...); empty on success.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool ok_ = true;
     std::string error_;
 };
@@ -30,7 +30,7 @@ private:
 /// A value or the system's error text. The core returns these instead of throwing.
 template <typename T>
 class Result {
-public:
+  public:
     Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
     /// A failure. An OK status carries no value, so it is refused: the result is then a failure
     /// with the text kNoValue, never a success without a value.
@@ -54,7 +54,7 @@ public:
     }
     Status status() const { return ok() ? Status::Ok() : std::get<Status>(v_); }
 
-private:
+  private:
     std::variant<T, Status> v_;
 };
 

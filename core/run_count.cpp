@@ -44,8 +44,8 @@ class SequentialCounter final : public FileCounter {
 // Ends the counter's use of the entries when a run leaves the scope that holds them.
 class EntriesInUse {
   public:
-    EntriesInUse(FileCounter& counter, const StatsState& st,
-                 const std::vector<FolderEntry>& files, const StopFlag* stop)
+    EntriesInUse(FileCounter& counter, const StatsState& st, const std::vector<FolderEntry>& files,
+                 const StopFlag* stop)
         : counter_(counter) {
         counter_.Begin(st, files, stop);
     }

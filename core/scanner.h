@@ -85,10 +85,11 @@ SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead);
 
 /// Scans one file into `st`: reads it and applies the scan (ApplyScan): its counts become the
-/// file counts, are added to the run totals and raise the records. While codePage.detect is on the code page is detected and left in codePage.page;
-/// otherwise codePage.page applies. On failure the file counts are cleared, fileTotal is 0,
-/// the totals, the code page choice and the records are unchanged, and the error comes back.
-/// `bytesRead`, when given, receives the file's length on success.
+/// file counts, are added to the run totals and raise the records. While codePage.detect is on the
+/// code page is detected and left in codePage.page; otherwise codePage.page applies. On failure the
+/// file counts are cleared, fileTotal is 0, the totals, the code page choice and the records are
+/// unchanged, and the error comes back. `bytesRead`, when given, receives the file's length on
+/// success.
 Status CountFile(StatsState& st, FileSystem& fs, const std::string& PathFile,
                  ProgressSink* progress, std::int64_t* bytesRead = nullptr);
 /// CountFile on a file the caller opened, with the caller's scanner. `opened` is the result of

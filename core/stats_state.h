@@ -22,17 +22,17 @@ using SlotCounts = PerSlot<Count>;
 /// The statistics of the program: numbers only, every measure one array over the flat slots.
 /// Paths and file names are raw bytes as the file system gives them.
 struct StatsState {
-    SlotCounts fileCounts{};          ///< counts of the file counted last
-    SlotCounts totals{};              ///< counts of the run
-    PerSlot<float> recordShares{};    ///< best share of any file, percent, rounded to 4 places
+    SlotCounts fileCounts{};             ///< counts of the file counted last
+    SlotCounts totals{};                 ///< counts of the run
+    PerSlot<float> recordShares{};       ///< best share of any file, percent, rounded to 4 places
     PerSlot<std::string> recordFiles{};  ///< the file of each record: its name without folder
-    bool fileOpened = false;          ///< a file is chosen (filePath)
-    bool folderOpened = false;        ///< a folder is chosen (folderPath)
-    CodePageChoice codePage;          ///< detection on or off, and the page applied when off
-    Count totalChars = 0;             ///< counted characters of the last run
-    Count fileTotal = 0;              ///< counted characters of the file counted last
+    bool fileOpened = false;             ///< a file is chosen (filePath)
+    bool folderOpened = false;           ///< a folder is chosen (folderPath)
+    CodePageChoice codePage;             ///< detection on or off, and the page applied when off
+    Count totalChars = 0;                ///< counted characters of the last run
+    Count fileTotal = 0;                 ///< counted characters of the file counted last
     std::string filePath;
-    std::string curFileName;          ///< the name the records of the file counted now carry
+    std::string curFileName;  ///< the name the records of the file counted now carry
     std::string folderPath;
 
     /// A slot's count in the file counted last.
@@ -46,7 +46,9 @@ struct StatsState {
     float RecordShare(CharClass c, int slot) const { return recordShares[Flat(c, slot)]; }
     /// A slot's record file.
     std::string& RecordFile(CharClass c, int slot) { return recordFiles[Flat(c, slot)]; }
-    const std::string& RecordFile(CharClass c, int slot) const { return recordFiles[Flat(c, slot)]; }
+    const std::string& RecordFile(CharClass c, int slot) const {
+        return recordFiles[Flat(c, slot)];
+    }
 
     /// Sets what the window sets when it loads: nothing chosen, Win page, detection on.
     void Load();

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define TALLIX_UTF8_AVX2 1
@@ -45,8 +44,7 @@ inline __m128i Codes16(__m128i prev, __m128i cur, __m128i& keep) {
 
 // Codes 16 at a time, zeros kept: without a byte shuffle, leaving them out costs more than
 // counting them.
-std::size_t PackSse2(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
-                     std::size_t n) {
+std::size_t PackSse2(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t n) {
     std::size_t i = 1;
     for (; i + 16 <= size; i += 16, n += 16) {
         const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
@@ -113,8 +111,7 @@ __attribute__((target("avx2,popcnt"))) std::size_t PackAvx2(const std::uint8_t* 
         const __m256i afterD1 = _mm256_cmpeq_epi8(prev, Splat32(0xD1));
         const __m256i afterLead =
             _mm256_cmpeq_epi8(_mm256_or_si256(prev, Splat32(1)), Splat32(0xD1));
-        const __m256i up =
-            _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
+        const __m256i up = _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
         const __m256i keepMask = _mm256_or_si256(ascii, _mm256_and_si256(afterLead, second));
         const __m256i codes = _mm256_and_si256(keepMask, _mm256_add_epi8(cur, up));
         const auto keep = static_cast<unsigned>(_mm256_movemask_epi8(keepMask));

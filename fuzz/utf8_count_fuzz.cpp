@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     ByteCounts reference{};
     std::uint8_t before = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        if (const std::uint8_t b = reference::Utf8CountedByte(before, data[i]); b != 0) ++reference[b];
+        if (const std::uint8_t b = reference::Utf8CountedByte(before, data[i]); b != 0)
+            ++reference[b];
         before = data[i];
     }
 

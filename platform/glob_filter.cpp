@@ -17,8 +17,11 @@ Text Decode(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-                                 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        int extra = b < 0x80                 ? 0
+                    : b >= 0xC2 && b <= 0xDF ? 1
+                    : b >= 0xE0 && b <= 0xEF ? 2
+                    : b >= 0xF0 && b <= 0xF4 ? 3
+                                             : -1;
         char32_t cp = extra == 0 ? b : extra == 1 ? b & 0x1Fu : extra == 2 ? b & 0x0Fu : b & 0x07u;
         bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
         for (int k = 1; valid && k <= extra; ++k) {
@@ -364,7 +367,8 @@ GlobFilter::Verdict GlobFilter::Match(std::string_view path, bool isFolder) cons
     if (globs_.empty()) return Verdict::None;
     const Text p = Decode(path);
     for (auto it = globs_.rbegin(); it != globs_.rend(); ++it) {
-        if ((*it)->Matches(p, isFolder)) return (*it)->exclude ? Verdict::Exclude : Verdict::Include;
+        if ((*it)->Matches(p, isFolder))
+            return (*it)->exclude ? Verdict::Exclude : Verdict::Include;
     }
     return Verdict::None;
 }

@@ -1,7 +1,5 @@
 #include "platform/posix_file_system.h"
 
-#include "platform/glob_filter.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
-#include <utility>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
+
+#include "platform/glob_filter.h"
 
 namespace tallix {
 
@@ -31,7 +31,7 @@ const char* KindText(mode_t mode) {
 }
 
 class FdSource final : public ByteSource {
-public:
+  public:
     FdSource(int fd, std::int64_t length, FileIdentity id) : fd_(fd), length_(length), id_(id) {}
     ~FdSource() override { ::close(fd_); }
     FdSource(const FdSource&) = delete;
@@ -64,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     int fd_;
     std::int64_t length_;
     FileIdentity id_;
@@ -79,14 +79,14 @@ class StandardInputMark final : public ListedFolder {};
 
 // The folder of a listing, open for opening its files by name.
 class PosixListedFolder final : public ListedFolder {
-public:
+  public:
     explicit PosixListedFolder(int fd) : fd_(fd) {}
     ~PosixListedFolder() override { ::close(fd_); }
     PosixListedFolder(const PosixListedFolder&) = delete;
     PosixListedFolder& operator=(const PosixListedFolder&) = delete;
     int fd() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -129,7 +129,8 @@ FolderEntry StandardInputEntry(const std::string& name) {
 }
 
 bool IsStandardInput(const std::string& path) {
-    struct stat named {}, input {};
+    struct stat named {
+    }, input{};
     if (::stat(path.c_str(), &named) != 0 || ::fstat(STDIN_FILENO, &input) != 0) return false;
     return !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode) && named.st_dev == input.st_dev &&
            named.st_ino == input.st_ino;
@@ -226,9 +227,9 @@ Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
             } else if (S_ISDIR(st.st_mode)) {
                 if (!subs) continue;
                 struct stat self {};
-                const bool link = d->d_type == DT_LNK ||
-                                  (::fstatat(dfd, name, &self, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                   S_ISLNK(self.st_mode));
+                const bool link =
+                    d->d_type == DT_LNK || (::fstatat(dfd, name, &self, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                            S_ISLNK(self.st_mode));
                 item.sub = link ? Sub::FolderLink : Sub::Folder;
             } else if (!S_ISREG(st.st_mode)) {
                 item.kind = EntryKind::Skipped;
@@ -257,10 +258,10 @@ Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
         std::string entryPath = JoinPath(path, name);
         if (!prefix.empty()) name.insert(0, prefix);
         const bool regular = item.kind == EntryKind::RegularFile && item.sub == Sub::No;
-        entries.push_back({std::move(name), std::move(entryPath), item.kind,
-                           item.kind == EntryKind::RegularFile ? std::string()
-                                                               : std::move(reasons[item.reason]),
-                           regular ? opener : nullptr});
+        entries.push_back(
+            {std::move(name), std::move(entryPath), item.kind,
+             item.kind == EntryKind::RegularFile ? std::string() : std::move(reasons[item.reason]),
+             regular ? opener : nullptr});
         if (subs) subs->push_back(item.sub);
     }
     return entries;
@@ -288,7 +289,8 @@ class TreeWalk {
         for (std::size_t i = 0; i < listed->size(); ++i) {
             FolderEntry& entry = (*listed)[i];
             if (subs[i] == Sub::No) {
-                if (!filter || filter->TakesFile(entry.name)) out_.entries.push_back(std::move(entry));
+                if (!filter || filter->TakesFile(entry.name))
+                    out_.entries.push_back(std::move(entry));
                 continue;
             }
             if (filter && !filter->EntersFolder(entry.name)) continue;
@@ -301,7 +303,8 @@ class TreeWalk {
                 continue;
             }
             const std::string base = entry.name.substr(prefix.size());
-            const int sub = ::openat(dfd, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int sub =
+                ::openat(dfd, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             Status s = sub < 0 ? Status::Error(SystemErrorText(errno)) : Status::Ok();
             if (s && Enter(sub)) s = Walk(sub, entry.path, entry.name + "/");
             if (sub >= 0) ::close(sub);

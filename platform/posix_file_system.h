@@ -30,7 +30,7 @@ struct TreeListing {
 /// File access over POSIX calls: plain reads, no mmap. Paths are raw bytes, so names that are
 /// not valid UTF-8 are listed and opened like any other.
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     /// Refuses anything that is not a regular file after following links, without opening it
     /// in a way that could block (a named pipe is never waited on).
     Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override;

@@ -20,7 +20,8 @@ namespace {
 bool OnlyUserCanWrite(const std::string& folder) {
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // `folder` made private to the user when missing; true when it then qualifies.

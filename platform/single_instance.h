@@ -10,7 +10,7 @@ namespace tallix {
 /// file: the system releases it when the holding process ends in any way, so a copy that
 /// crashed or was killed never leaves it stuck.
 class SingleInstanceLock {
-public:
+  public:
     SingleInstanceLock() = default;
     ~SingleInstanceLock();
     SingleInstanceLock(SingleInstanceLock&& other) noexcept;
@@ -41,7 +41,7 @@ public:
     /// Gives the lock up early (the destructor does the same).
     void Release();
 
-private:
+  private:
     explicit SingleInstanceLock(int fd) : fd_(fd) {}
     int fd_ = -1;
 };

@@ -8,10 +8,10 @@ namespace tallix {
 /// along its top as background: row 0 grey (128, 128, 128), row 1 white, over the full width.
 class ClientArea final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ClientArea(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -53,8 +53,8 @@ MainMenus BuildMainMenus(QMenuBar* bar) {
     m.pageSeparator = AddSeparator(m.codePageMenu, "ва");
     for (const CodePageInfo& info : kCodePages) {
         m.pageItems[static_cast<std::size_t>(info.page)] =
-            AddMark(m.codePageMenu, info.menuItemName, info.menuCaption, info.page == CodePageChoice{}.page,
-                    false);
+            AddMark(m.codePageMenu, info.menuItemName, info.menuCaption,
+                    info.page == CodePageChoice{}.page, false);
     }
 
     m.helpMenu = bar->addMenu(QString::fromUtf8("Помощь"));

@@ -13,21 +13,21 @@ namespace tallix {
 /// The menus of the main window. Every item keeps the object name of the layout it was drawn
 /// after, given here beside it.
 struct MainMenus {
-    QMenu* fileMenu = nullptr;          ///< "menu": "Файл"
-    QAction* openFile = nullptr;        ///< "Open": "Открыть файл", Ctrl+O
-    QAction* openFolder = nullptr;      ///< "OpenD": "Открыть папку"
-    QAction* save = nullptr;            ///< "Save": "Сохранить", Ctrl+S
-    QAction* fileSeparator = nullptr;   ///< "asad": separator
-    QAction* exit = nullptr;            ///< "Finish": "Выход", Ctrl+X
-    QMenu* optionsMenu = nullptr;       ///< "Options": "Опции" and 168 spaces
-    QMenu* codePageMenu = nullptr;      ///< "Kod": "Кодировка"
-    QAction* detectItem = nullptr;      ///< "AutoKod": "Автоопределение", checked at start
-    QAction* pageSeparator = nullptr;   ///< "ва": separator
+    QMenu* fileMenu = nullptr;         ///< "menu": "Файл"
+    QAction* openFile = nullptr;       ///< "Open": "Открыть файл", Ctrl+O
+    QAction* openFolder = nullptr;     ///< "OpenD": "Открыть папку"
+    QAction* save = nullptr;           ///< "Save": "Сохранить", Ctrl+S
+    QAction* fileSeparator = nullptr;  ///< "asad": separator
+    QAction* exit = nullptr;           ///< "Finish": "Выход", Ctrl+X
+    QMenu* optionsMenu = nullptr;      ///< "Options": "Опции" and 168 spaces
+    QMenu* codePageMenu = nullptr;     ///< "Kod": "Кодировка"
+    QAction* detectItem = nullptr;  ///< "AutoKod": "Автоопределение", checked at start
+    QAction* pageSeparator = nullptr;  ///< "ва": separator
     /// One item per code page, in the order of kCodePages, with its caption and object name
     /// from there; the first ("Win") checked, all disabled at start.
     std::array<QAction*, kCodePageCount> pageItems{};
-    QMenu* helpMenu = nullptr;          ///< "Help": "Помощь"
-    QAction* about = nullptr;           ///< "about": "О программе"
+    QMenu* helpMenu = nullptr;  ///< "Help": "Помощь"
+    QAction* about = nullptr;   ///< "about": "О программе"
 };
 
 /// The item of a code page in the code-page menu.

@@ -22,7 +22,6 @@
 #include <QUrl>
 
 #include "core/program_info.h"
-#include "results/captions.h"
 #include "present/chart_page.h"
 #include "present/client_area.h"
 #include "present/layout_fonts.h"
@@ -32,6 +31,7 @@
 #include "present/result_list.h"
 #include "present/run_messages.h"
 #include "present/window_geometry.h"
+#include "results/captions.h"
 
 static void InitPresentResources() { Q_INIT_RESOURCE(present); }
 
@@ -76,9 +76,7 @@ constexpr int kListTop = 600;
 constexpr int kListWidth = 3105;
 constexpr int kListHeight = 3795;
 
-QRect PxRect(const TwipRect& r) {
-    return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
-}
+QRect PxRect(const TwipRect& r) { return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height)); }
 
 QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -102,7 +100,7 @@ QByteArray SingleLocalPath(const QMimeData* mime) {
 }
 
 class MainWindow::RunFeedback final : public RunObserver {
-public:
+  public:
     explicit RunFeedback(MainWindow& window) : window_(window), sink_(window.progressBar_) {}
 
     void RunStarted() override {
@@ -112,7 +110,7 @@ public:
     ProgressSink* Progress() override { return &sink_; }
     ProgressBarSink& Sink() { return sink_; }
 
-private:
+  private:
     MainWindow& window_;
     ProgressBarSink sink_;
 };
@@ -164,7 +162,7 @@ void MainWindow::BuildControls() {
     tabPane_->setObjectName(QStringLiteral("TSPane"));
     tabPane_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     tabPane_->setGeometry(tsRect.left(), tsRect.top() + tabHeight - 1, tsRect.width(),
-                         tsRect.height() - tabHeight + 1);
+                          tsRect.height() - tabHeight + 1);
     pageTabs_->raise();
 
     const QFont labelFont = LayoutFont("Times New Roman", 14.25);
@@ -172,8 +170,7 @@ void MainWindow::BuildControls() {
         auto* frame = new QFrame(client_);
         frame->setObjectName(QStringLiteral("Frame%1").arg(page));
         frame->setFrameStyle(QFrame::NoFrame);
-        frame->setGeometry(0, Px(kPageTop), Px(kPageWidth),
-                           Px(kPageHeight));
+        frame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
         const LabelLayout* labels = page == 0 ? kGeneralLabels : kDetailsLabels;
         for (int i = 0; i < 3; ++i) {
             auto* label = new QLabel(QString::fromUtf8(labels[i].caption), frame);
@@ -236,7 +233,7 @@ bool MainWindow::Load() {
     startButton_->setEnabled(false);
     if (services_.anotherCopyRunning && services_.anotherCopyRunning()) {
         messageBoxes().Show(nullptr, QString::fromUtf8("Проект уже запущен!"),
-                     QString::fromUtf8(ProgramInfo::kTitle));
+                            QString::fromUtf8(ProgramInfo::kTitle));
         return false;
     }
     return true;
@@ -269,8 +266,7 @@ void MainWindow::LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& l
             chart_->SetNorm(c, *shares);
         } else {
             const std::string why = norm ? "в норме нет букв этого языка" : norm.error();
-            chart_->SetNorm(c, std::nullopt,
-                            QString::fromUtf8("Норма не прочитана: ") + Utf8(why));
+            chart_->SetNorm(c, std::nullopt, QString::fromUtf8("Норма не прочитана: ") + Utf8(why));
         }
     }
 }
@@ -323,7 +319,7 @@ void MainWindow::StartRun() {
 
     if (outcome.kind == RunKind::NothingChosen) {
         messageBoxes().Show(this, QString::fromUtf8(kNothingChosenText),
-                     QString::fromUtf8(kNothingChosenTitle));
+                            QString::fromUtf8(kNothingChosenTitle));
     } else if (!outcome.error) {
         setWindowTitle(captionBefore);
         messageBoxes().Show(this, FatalRunText(outcome));

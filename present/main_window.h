@@ -36,11 +36,11 @@ class ResultList;
 /// after ("TS", "Command1", "LV", ...), by which tests find them.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     /// What the window relies on from outside; tests put doubles here.
     struct Services {
-        MessageBoxes* boxes = nullptr;    ///< required
-        FileSystem* fileSystem = nullptr; ///< required
+        MessageBoxes* boxes = nullptr;     ///< required
+        FileSystem* fileSystem = nullptr;  ///< required
         /// True when another copy of the program is running; unset means never.
         std::function<bool()> anotherCopyRunning;
     };
@@ -96,20 +96,20 @@ public:
     /// The outcome of the last run the button started (kind NothingChosen before any).
     const RunOutcome& lastOutcome() const { return lastOutcome_; }
 
-signals:
+  signals:
     /// Exactly one local file or folder was dropped on the window: its path as raw bytes.
     void PathDropped(const QByteArray& path);
     /// A press of the start button has been handled to its end (for tests and benchmarks).
     void RunFinished();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     class RunFeedback;
 
     void BuildControls();

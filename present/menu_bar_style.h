@@ -9,7 +9,7 @@ namespace tallix {
 /// stays on the bar whatever the width of a space in the font at hand.
 class MenuBarStyle final : public QProxyStyle {
     Q_OBJECT
-public:
+  public:
     MenuBarStyle();
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;

@@ -10,7 +10,7 @@ namespace tallix {
 /// The program's message boxes: a text, an OK button, no icon and a title. Replaceable so that
 /// tests can script them.
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     /// Shows the box and returns when the user has closed it. An empty title shows the
     /// program's title "TALLIX". `owner` is the window the box is modal to, or none.
@@ -19,7 +19,7 @@ public:
 
 /// Message boxes on QMessageBox.
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     void Show(QWidget* owner, const QString& text, const QString& title = {}) override;
 };
 

@@ -21,8 +21,8 @@ int ProgressBarSink::StepOf(std::int64_t value) const {
 }
 
 int ProgressBarSink::PixelOf(std::int64_t value) const {
-    return static_cast<int>(static_cast<std::int64_t>(StepOf(value)) *
-                            std::max(1, bar_->width()) / kBarSteps);
+    return static_cast<int>(static_cast<std::int64_t>(StepOf(value)) * std::max(1, bar_->width()) /
+                            kBarSteps);
 }
 
 void ProgressBarSink::SetValue(std::int64_t value) {

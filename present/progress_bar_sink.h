@@ -14,12 +14,12 @@ namespace tallix {
 /// position (its pixel) changes and at most once per `minInterval`; following a file thus costs
 /// next to nothing beside reading it. Events of user input stay queued meanwhile.
 class ProgressBarSink final : public ProgressSink {
-public:
+  public:
     /// Steps of the bar's own range; the byte positions are mapped onto it.
     static constexpr int kBarSteps = 10000;
 
-    explicit ProgressBarSink(QProgressBar* bar,
-                             std::chrono::milliseconds minInterval = std::chrono::milliseconds(100));
+    explicit ProgressBarSink(
+        QProgressBar* bar, std::chrono::milliseconds minInterval = std::chrono::milliseconds(100));
 
     void SetMax(std::int64_t max) override;
     void SetMin(std::int64_t min) override;
@@ -30,7 +30,7 @@ public:
     /// How often the bar was actually set: for tests and benchmarks.
     int Repaints() const { return repaints_; }
 
-private:
+  private:
     int PixelOf(std::int64_t value) const;
     int StepOf(std::int64_t value) const;
     void Paint();

@@ -99,7 +99,7 @@ void ResultList::SortByColumn(int column) {
     if (column < 0 || column > 2) return;
     if (column == sortedBy_) {
         direction_ = direction_ == SortDirection::Ascending ? SortDirection::Descending
-                                                           : SortDirection::Ascending;
+                                                            : SortDirection::Ascending;
     } else {
         sortedBy_ = column;
         direction_ = SortDirection::Ascending;

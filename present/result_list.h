@@ -19,7 +19,7 @@ QString CellDisplayText(ListId id, int column, const std::string& cell);
 /// items only display the rows.
 class ResultList final : public QTreeWidget {
     Q_OBJECT
-public:
+  public:
     ResultList(ListId id, QWidget* parent);
 
     ListId id() const { return id_; }
@@ -37,7 +37,7 @@ public:
     /// The rows in the order the list shows them.
     const ResultRows& shownRows() const { return rows_; }
 
-private:
+  private:
     void SortAndFill();
 
     ListId id_;

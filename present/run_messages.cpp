@@ -9,7 +9,9 @@ namespace tallix {
 
 namespace {
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -17,7 +19,8 @@ QString FatalRunText(const RunOutcome& outcome) {
     const QString what = outcome.kind == RunKind::Folder
                              ? QString::fromUtf8("Не удалось прочитать папку ")
                              : QString::fromUtf8("Не удалось прочитать файл ");
-    return what + ShownName(outcome.errorPath) + QStringLiteral(":\n") + Utf8(outcome.error.error());
+    return what + ShownName(outcome.errorPath) + QStringLiteral(":\n") +
+           Utf8(outcome.error.error());
 }
 
 QString NotCountedText(const RunOutcome& outcome, int maxListed) {
@@ -31,7 +34,8 @@ QString NotCountedText(const RunOutcome& outcome, int maxListed) {
     for (const FileRecord& f : outcome.files) {
         if (f.outcome == FileOutcome::Counted) continue;
         if (listed == maxListed) {
-            lines << QString::fromUtf8("… и ещё %1.").arg(missing - static_cast<std::size_t>(listed));
+            lines
+                << QString::fromUtf8("… и ещё %1.").arg(missing - static_cast<std::size_t>(listed));
             break;
         }
         lines << ShownName(f.name) + QStringLiteral(": ") + Utf8(f.reason);

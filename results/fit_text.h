@@ -4,8 +4,8 @@
 
 #include "core/char_class.h"
 #include "core/letter_fit.h"
-#include "results/number_text.h"
 #include "results/letter_bars.h"
+#include "results/number_text.h"
 
 namespace tallix {
 

@@ -41,8 +41,8 @@ std::string BestShareText(float share, const NumberFormat& format) {
     if (!(share > 0.0f)) return "0";
     // Seven significant digits: d.dddddde±x, then placed as a plain decimal.
     char buf[64];
-    auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(share), std::chars_format::scientific, 6);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(share),
+                                   std::chars_format::scientific, 6);
     if (ec != std::errc{}) return "0";
     const std::string text(buf, end);
     const auto e = text.find('e');

@@ -1,6 +1,8 @@
 // The window program run as a process: --help and --version without a display, unknown
 // options, and a later start handing its paths to the window that is open.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -8,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 #include "commands/choosers.h"
 #include "commands/menu_commands.h"
@@ -79,7 +80,7 @@ std::string LockPathIn(const QString& runtime) {
 class AppProcessTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void helpAndVersionNeedNoDisplay() {
         QTemporaryDir runtime;
         const QProcessEnvironment env = CopyEnvironment(runtime.path(), false);

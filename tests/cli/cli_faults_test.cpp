@@ -184,7 +184,8 @@ TEST_F(CliFaultsTest, TheReportIsSavedWhateverBecomesOfStandardOutput) {
         fs::remove(report);
         Faults faults;
         faults.out = c.out;
-        const Finished r = RunCli({"--report", report.string(), "--format", c.format, In()}, faults);
+        const Finished r =
+            RunCli({"--report", report.string(), "--format", c.format, In()}, faults);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
         EXPECT_EQ(testing::ReadAll(report), expected);
@@ -263,7 +264,8 @@ TEST_F(CliFaultsTest, StopSignalsEndARunAtOnce) {
         faults.signal = c.signal;
         faults.after = 800ms;  // the bar shows after half a second
         faults.terminal = true;
-        const Finished r = RunCli({"--jobs", c.jobs, "--report", report.string(), big.string()}, faults);
+        const Finished r =
+            RunCli({"--jobs", c.jobs, "--report", report.string(), big.string()}, faults);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find("] "), std::string::npos) << "no progress bar was drawn";
         const std::string cleared = "\r\x1b[K";

@@ -13,11 +13,11 @@
 
 #include "cli_process.h"
 #include "core/char_class.h"
-#include "core/utf8.h"
-#include "results/rows.h"
 #include "core/run_count.h"
+#include "core/utf8.h"
 #include "platform/posix_file_system.h"
 #include "results/report.h"
+#include "results/rows.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -48,7 +48,8 @@ std::string ExpectedReport(const fs::path& path, const NumberFormat& format = {}
     PosixFileSystem files;
     RunCount(st, files);
     ResultLists lists = BuildRows(st, format);
-    for (ListId id : {ListId::RusTotals, ListId::EngTotals, ListId::SignTotals}) SortRows(lists[id], 0);
+    for (ListId id : {ListId::RusTotals, ListId::EngTotals, ListId::SignTotals})
+        SortRows(lists[id], 0);
     return BuildReport({lists[ListId::RusTotals], lists[ListId::EngTotals],
                         lists[ListId::SignTotals], st.totalChars});
 }

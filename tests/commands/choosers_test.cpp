@@ -1,6 +1,8 @@
 // The choosers: the name filters, the settings handed to the dialogs, and the real dialogs
 // driven from the test.
 
+#include "commands/choosers.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -10,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commands/choosers.h"
 #include "scripted_dialogs.h"
 #include "tests/support/file_bytes.h"
 #include "window_test_support.h"
@@ -33,7 +34,7 @@ void WhenDialogOpens(std::function<void(QFileDialog*)> act) {
 class ChoosersTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void nameFiltersOfTheProgramsFilterTexts() {
         QCOMPARE(NameFilters("Текстовые файлы|*.txt|Все файлы (*.*)|*.*|"),
                  (QStringList{"Текстовые файлы (*.txt)", "Все файлы (*.*) (*)"}));
@@ -101,7 +102,8 @@ private slots:
         QTemporaryDir dir;
         const QString existing = dir.filePath("текст.txt");
         QVERIFY(testing::WriteBytes(existing, "не трогать"));
-        const QStringList filters = NameFilters(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|");
+        const QStringList filters =
+            NameFilters(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|");
         QtFileDialogs dialogs;
 
         // Naming an existing file brings the question; "No" keeps the dialog open, and a cancel
@@ -125,7 +127,8 @@ private slots:
         QCOMPARE(dialogs.SaveFile(nullptr, filters), QString());
         QVERIFY2(question.contains("текст.txt"), qPrintable(question));
         QVERIFY(stillOpen);
-        QCOMPARE(testing::ReadAll(QFile::encodeName(existing).toStdString()), std::string("не трогать"));
+        QCOMPARE(testing::ReadAll(QFile::encodeName(existing).toStdString()),
+                 std::string("не трогать"));
 
         // "Yes" gives the name back; replacing is the caller's business.
         WhenDialogOpens([&](QFileDialog* d) {

@@ -5,9 +5,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <cstdio>
 
@@ -37,8 +37,13 @@ struct Snapshot {
     bool buttonEnabled;
 };
 Snapshot Take(const CommandsFixture& f) {
-    return {f.St().fileOpened, f.St().folderOpened, f.St().filePath, f.St().folderPath,
-            f.Caption(), f.Button(), f.form.startButton()->isEnabled()};
+    return {f.St().fileOpened,
+            f.St().folderOpened,
+            f.St().filePath,
+            f.St().folderPath,
+            f.Caption(),
+            f.Button(),
+            f.form.startButton()->isEnabled()};
 }
 void Same(const Snapshot& a, const Snapshot& b) {
     QCOMPARE(a.fileOpened, b.fileOpened);
@@ -71,7 +76,7 @@ QString MarksOf(const CommandsFixture& f) {
 class MenuCommandsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void openFileSetsStateCaptionAndButton() {
         CommandsFixture f;
         f.dialogs.answers = {"/tmp/тексты/война и мир.txt"};
@@ -131,7 +136,7 @@ private slots:
     void cancelledChoosersChangeNothing() {
         CommandsFixture f;
         Snapshot start = Take(f);
-        f.commands.OpenFile();   // cancel
+        f.commands.OpenFile();    // cancel
         f.commands.OpenFolder();  // cancel
         Same(Take(f), start);
         QCOMPARE(f.Button(), QString("Рассчёт"));
@@ -201,7 +206,8 @@ private slots:
         auto dos = ScanFile(fs, dir.filePath("a.txt").toStdString(), false, CodePage::Dos, nullptr);
         QVERIFY(dos.ok());
         for (int s = 1; s <= kRusSlots; ++s) {
-            QCOMPARE(f.St().Total(CharClass::Rus, s), dos->counts[static_cast<std::size_t>(FlatIndex(CharClass::Rus, s))]);
+            QCOMPARE(f.St().Total(CharClass::Rus, s),
+                     dos->counts[static_cast<std::size_t>(FlatIndex(CharClass::Rus, s))]);
         }
         PageItem(f.form.menus(), CodePage::Win)->trigger();
         QCOMPARE(f.St().codePage.page, CodePage::Win);
@@ -210,7 +216,8 @@ private slots:
     void detectionLeavesUtf8PageThatNoMarkShows() {
         QTemporaryDir dir;
         QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), testing::WinSampleText()));
-        QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), QString("Ёжик в тумане, 2024.\n").toUtf8()));
+        QVERIFY(
+            testing::WriteBytes(dir.filePath("b.txt"), QString("Ёжик в тумане, 2024.\n").toUtf8()));
         CommandsFixture f;
         f.dialogs.answers = {dir.path()};
         f.commands.OpenFolder();
@@ -237,7 +244,8 @@ private slots:
         QCOMPARE(f.boxes.shown.size(), std::size_t{1});
         const QString text = f.boxes.shown[0].text;
         QCOMPARE(f.boxes.shown[0].title, QString("TALLIX"));
-        QCOMPARE(text, QString("\r\nНакатал команда Tallix\r\nПишите письма на tallix@example.org"));
+        QCOMPARE(text,
+                 QString("\r\nНакатал команда Tallix\r\nПишите письма на tallix@example.org"));
         QCOMPARE(text.split("\r\n").size(), 3);
         QCOMPARE(f.Caption(), QString("Tallix 1.2"));
     }
@@ -290,8 +298,9 @@ private slots:
             FILE* fp = std::fopen(raw.constData(), "wb");
             QVERIFY(fp);
             const QByteArray sample = testing::WinSampleText();
-            QCOMPARE(std::fwrite(sample.constData(), 1, static_cast<std::size_t>(sample.size()), fp),
-                     static_cast<std::size_t>(sample.size()));
+            QCOMPARE(
+                std::fwrite(sample.constData(), 1, static_cast<std::size_t>(sample.size()), fp),
+                static_cast<std::size_t>(sample.size()));
             std::fclose(fp);
         }
         QMimeData odd;
@@ -309,8 +318,9 @@ private slots:
         QCOMPARE(LaunchPaths(1, none).value(), QList<QByteArray>{});
         const char* given[] = {"tallix", "/tmp/тексты", "samples", "--", "-notes.txt", "-"};
         const QByteArray cwd = QFile::encodeName(QDir::currentPath());
-        QCOMPARE(LaunchPaths(6, given).value(),
-                 (QList<QByteArray>{"/tmp/тексты", cwd + "/samples", cwd + "/-notes.txt", cwd + "/-"}));
+        QCOMPARE(
+            LaunchPaths(6, given).value(),
+            (QList<QByteArray>{"/tmp/тексты", cwd + "/samples", cwd + "/-notes.txt", cwd + "/-"}));
         const char* unknown[] = {"tallix", "a.txt", "--bogus"};
         QCOMPARE(QString::fromStdString(LaunchPaths(3, unknown).error()),
                  QString("unknown option '--bogus'"));
@@ -361,7 +371,8 @@ private slots:
             if (!pathDuringRun.empty()) return;
             // The run may read on another thread; the hand-over always comes on the window's.
             QMetaObject::invokeMethod(
-                &commands, [&] {
+                &commands,
+                [&] {
                     commands.PathsHandedOver({QFile::encodeName(later), "/x"});
                     pathDuringRun = form.stats().filePath;
                 },

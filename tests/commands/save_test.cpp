@@ -1,13 +1,14 @@
 // "Сохранить": the report written from the lists as they are shown, byte for byte what the
 // command line writes for the same run, and nothing lost when the file cannot be written.
 
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "commands/save_command.h"
 #include "commands_fixture.h"
@@ -69,7 +70,7 @@ struct FileSizeLimit {
 class SaveTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void savingBeforeTheFirstRunWritesNothing() {
@@ -97,7 +98,8 @@ private slots:
         QCOMPARE(call.owner, &f.form);
         QCOMPARE(call.nameFilters,
                  (QStringList{" Файл статистики (*.log) (*.log)", "Все файла (*.*) (*)"}));
-        QCOMPARE(f.choosers.fileFilter, QString(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"));
+        QCOMPARE(f.choosers.fileFilter,
+                 QString(" Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|"));
         QCOMPARE(ReadAll(path).toStdString(), ExpectedReport(f, 0));
         QVERIFY(!QFile::exists(path + ".log"));
     }
@@ -195,8 +197,7 @@ private slots:
         QCOMPARE(f.boxes.shown.size(), std::size_t{2});
         const QString shown = "'" + out.path() + "/none'$'\\n\\033''[2J";
         QCOMPARE(f.boxes.shown[1].text, QString::fromUtf8("Не удалось сохранить файл ") + shown +
-                                            "/r.log':\n" + shown +
-                                            "': No such file or directory");
+                                            "/r.log':\n" + shown + "': No such file or directory");
         f.boxes.shown.clear();
 
         const QString path = out.filePath("keep.log");
@@ -207,7 +208,8 @@ private slots:
             f.commands.Save();
         }
         QCOMPARE(f.boxes.shown.size(), std::size_t{1});
-        QVERIFY2(f.boxes.shown[0].text.contains("File too large"), qPrintable(f.boxes.shown[0].text));
+        QVERIFY2(f.boxes.shown[0].text.contains("File too large"),
+                 qPrintable(f.boxes.shown[0].text));
         QCOMPARE(ReadAll(path), QByteArray("old report"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"keep.log"});
     }

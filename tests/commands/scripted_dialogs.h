@@ -11,7 +11,7 @@ namespace tallix::testing {
 
 /// Choosers that answer from a script (an empty answer is a cancel) and record each call.
 class ScriptedDialogs final : public FileDialogs {
-public:
+  public:
     struct Call {
         bool folder;
         bool save;
@@ -36,7 +36,7 @@ public:
     std::deque<QString> answers;
     std::vector<Call> calls;
 
-private:
+  private:
     QString Next() {
         if (answers.empty()) return {};
         QString a = answers.front();

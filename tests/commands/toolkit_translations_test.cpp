@@ -1,6 +1,8 @@
 // The window in the user's language beyond its own texts: Qt's dialogs under a Russian locale,
 // and the system's error texts in the boxes.
 
+#include "present/toolkit_translations.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -15,7 +17,6 @@
 #include "commands/choosers.h"
 #include "platform/posix_file_system.h"
 #include "present/main_window.h"
-#include "present/toolkit_translations.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -23,7 +24,7 @@ using namespace tallix;
 class ToolkitTranslationsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void choosersSpeakRussian() {
         QVERIFY2(LoadToolkitTranslations(*qApp, QLocale(QLocale::Russian, QLocale::Russia)),
                  "no Russian translations of Qt (package qt6-translations-l10n)");
@@ -59,8 +60,8 @@ private slots:
         const std::string before = std::setlocale(LC_MESSAGES, nullptr);
         QTemporaryDir locales;
         if (std::setlocale(LC_MESSAGES, "ru_RU.UTF-8") == nullptr) {
-            QProcess::execute("localedef", {"-i", "ru_RU", "-f", "UTF-8",
-                                            locales.filePath("ru_RU.UTF-8")});
+            QProcess::execute("localedef",
+                              {"-i", "ru_RU", "-f", "UTF-8", locales.filePath("ru_RU.UTF-8")});
             qputenv("LOCPATH", QFile::encodeName(locales.path()));
         }
         if (std::setlocale(LC_MESSAGES, "ru_RU.UTF-8") == nullptr) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/char_class.h"
-#include "core/utf8.h"
 #include "core/stats_state.h"
+#include "core/utf8.h"
 
 namespace tallix {
 namespace {
@@ -37,7 +37,8 @@ std::optional<SlotRef> Expected(int b, bool win) {
 TEST(CodeTables, EveryByteOfBothTablesMatchesTheRanges) {
     for (bool win : {true, false}) {
         for (int b = 0; b < 256; ++b) {
-            EXPECT_EQ(Classify(static_cast<std::uint8_t>(b), win ? CodePage::Win : CodePage::Dos), Expected(b, win))
+            EXPECT_EQ(Classify(static_cast<std::uint8_t>(b), win ? CodePage::Win : CodePage::Dos),
+                      Expected(b, win))
                 << "byte " << b << (win ? " Win" : " Dos");
         }
     }
@@ -63,7 +64,9 @@ TEST(CodeTables, NamedBytes) {
         {13, false, std::nullopt},    {0, true, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Classify(static_cast<std::uint8_t>(c.byte), c.win ? CodePage::Win : CodePage::Dos), c.slot)
+        EXPECT_EQ(
+            Classify(static_cast<std::uint8_t>(c.byte), c.win ? CodePage::Win : CodePage::Dos),
+            c.slot)
             << "byte " << c.byte << (c.win ? " Win" : " Dos");
     }
 }

@@ -60,9 +60,9 @@ Result<std::unique_ptr<ByteSource>> MemoryFileSystem::OpenForRead(const std::str
     const auto it = files_.find(path);
     if (it == files_.end()) return R::Error("No such file or directory");
     if (!it->second.openError.empty()) return R::Error(it->second.openError);
-    return std::unique_ptr<ByteSource>(std::make_unique<FaultySource>(
-        std::make_unique<MemorySource>(it->second.bytes), it->second.fault,
-        std::function<void()>{}, &reads));
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<FaultySource>(std::make_unique<MemorySource>(it->second.bytes),
+                                       it->second.fault, std::function<void()>{}, &reads));
 }
 
 Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const std::string& path) {

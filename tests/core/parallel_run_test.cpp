@@ -1,5 +1,4 @@
 #include "core/parallel_run.h"
-#include "results/rows.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "results/rows.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_folder.h"
 

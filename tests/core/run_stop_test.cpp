@@ -32,8 +32,8 @@ class VirtualFileSystem final : public FileSystem {
         std::vector<FolderEntry> entries;
         for (std::size_t i = 0; i < lengths_.size(); ++i) {
             // Zero-padded so that the name order is the index order.
-            std::string name = "f" + std::string(5 - std::to_string(i).size(), '0') +
-                               std::to_string(i);
+            std::string name =
+                "f" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i);
             entries.push_back({name, path + "/" + name, EntryKind::RegularFile, {}, {}});
         }
         return entries;

@@ -30,7 +30,8 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
 SlotCounts ReferenceCounts(const std::vector<std::uint8_t>& bytes, bool win) {
     SlotCounts c{};
     for (std::uint8_t b : bytes) {
-        if (auto ref = Classify(b, win ? CodePage::Win : CodePage::Dos)) ++c[FlatIndex(ref->cls, ref->slot)];
+        if (auto ref = Classify(b, win ? CodePage::Win : CodePage::Dos))
+            ++c[FlatIndex(ref->cls, ref->slot)];
     }
     return c;
 }
@@ -164,8 +165,14 @@ TEST(FileScannerTest, AStreamCountsAsTheSameBytesInAFile) {
     std::vector<std::uint8_t> nulEarly = testing::Bytes("text");
     nulEarly.push_back(0);
     const std::vector<std::vector<std::uint8_t>> files = {
-        RandomBytes(23'456, 3), testing::Bytes(utf8Long), {}, RandomBytes(10'000, 5),
-        RandomBytes(20'000, 9), testing::Bytes("\x80\x81\x82\xA0 abc"), nulLate, nulEarly,
+        RandomBytes(23'456, 3),
+        testing::Bytes(utf8Long),
+        {},
+        RandomBytes(10'000, 5),
+        RandomBytes(20'000, 9),
+        testing::Bytes("\x80\x81\x82\xA0 abc"),
+        nulLate,
+        nulEarly,
     };
     MemoryFileSystem fs;
     FileScanner scanner;
@@ -243,7 +250,8 @@ TEST_F(CountFileTest, SpecificBytesUnderEachTable) {
         EXPECT_EQ(st.FileCount(c.slot.cls, c.slot.slot), c.count);
         EXPECT_EQ(Total(), c.total);
         EXPECT_EQ(st.fileTotal, c.total) << "RaiseRecords ran";
-        EXPECT_EQ(st.codePage.page, c.win ? CodePage::Win : CodePage::Dos) << "without detection the menu's page stays";
+        EXPECT_EQ(st.codePage.page, c.win ? CodePage::Win : CodePage::Dos)
+            << "without detection the menu's page stays";
     }
 }
 
@@ -357,7 +365,6 @@ TEST_F(CountFileTest, ReportsTheLengthRead) {
     ASSERT_TRUE(CountFile(st, fs, "/f", nullptr, &length).ok());
     EXPECT_EQ(length, 12345);
 }
-
 
 }  // namespace
 }  // namespace tallix

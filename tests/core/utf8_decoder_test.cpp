@@ -16,21 +16,21 @@ TEST(Utf8Decoder, SequenceLengthsAtTheEdgesOfValidity) {
     };
     const std::vector<Case> cases = {
         {"A", 1},
-        {"\xD0\x81", 2},           // Ё
-        {"\xC1\xBF", 0},           // overlong two-byte form
-        {"\xE0\x9F\xBF", 0},       // overlong three-byte form
-        {"\xE0\xA0\x80", 3},       // U+0800
-        {"\xED\x9F\xBF", 3},       // U+D7FF
-        {"\xED\xA0\x80", 0},       // a surrogate
-        {"\xF0\x8F\xBF\xBF", 0},   // overlong four-byte form
-        {"\xF4\x8F\xBF\xBF", 4},   // U+10FFFF
-        {"\xF4\x90\x80\x80", 0},   // above U+10FFFF
+        {"\xD0\x81", 2},          // Ё
+        {"\xC1\xBF", 0},          // overlong two-byte form
+        {"\xE0\x9F\xBF", 0},      // overlong three-byte form
+        {"\xE0\xA0\x80", 3},      // U+0800
+        {"\xED\x9F\xBF", 3},      // U+D7FF
+        {"\xED\xA0\x80", 0},      // a surrogate
+        {"\xF0\x8F\xBF\xBF", 0},  // overlong four-byte form
+        {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+        {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
         {"\xF5\x80\x80\x80", 0},
-        {"\x80", 0},               // a lone continuation byte
-        {"\xD0", -1},              // cut by the end
+        {"\x80", 0},   // a lone continuation byte
+        {"\xD0", -1},  // cut by the end
         {"\xE2\x82", -1},
-        {"\xE2\x41", 0},           // broken before the end: invalid, not cut
-        {"\xE0\x80", 0},           // the second byte is already out of range
+        {"\xE2\x41", 0},  // broken before the end: invalid, not cut
+        {"\xE0\x80", 0},  // the second byte is already out of range
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8SequenceLength(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),

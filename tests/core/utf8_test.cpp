@@ -184,7 +184,8 @@ TEST(Utf8Pack, CodesStandForTheCountedBytes) {
     for (int a = 0; a < 256; ++a) {
         for (int b = 0; b < 256; ++b) {
             const auto before = static_cast<std::uint8_t>(a), byte = static_cast<std::uint8_t>(b);
-            ASSERT_EQ(Utf8CodeToCp1251(Utf8Code(before, byte)), reference::Utf8CountedByte(before, byte))
+            ASSERT_EQ(Utf8CodeToCp1251(Utf8Code(before, byte)),
+                      reference::Utf8CountedByte(before, byte))
                 << "bytes " << a << ", " << b;
         }
     }
@@ -195,7 +196,8 @@ TEST(Utf8Pack, BothKernelsWriteEveryCodeInOrder) {
     // to 200 and at every start within 32 bytes, then long pieces. Each output buffer is exactly
     // `size` bytes on the heap, so that a store past it shows under the address sanitizer.
     std::mt19937 rng(99);
-    const std::uint8_t common[] = {'a', ' ', 0, 0xD0, 0xD1, 0x81, 0x91, 0x80, 0x8F, 0x90, 0xBF, 0xC0};
+    const std::uint8_t common[] = {'a',  ' ',  0,    0xD0, 0xD1, 0x81,
+                                   0x91, 0x80, 0x8F, 0x90, 0xBF, 0xC0};
     auto randomBytes = [&](std::size_t n) {
         std::vector<std::uint8_t> v(n);
         for (auto& b : v) {
@@ -212,13 +214,14 @@ TEST(Utf8Pack, BothKernelsWriteEveryCodeInOrder) {
         }
         for (Utf8PackKernel kernel : {Utf8PackKernel::Fastest, Utf8PackKernel::Portable}) {
             std::vector<std::uint8_t> out(size);
-            const std::size_t n = PackUtf8Codes(data.data() + from, size, before, out.data(), kernel);
+            const std::size_t n =
+                PackUtf8Codes(data.data() + from, size, before, out.data(), kernel);
             ASSERT_GE(n, expected.size());
             ASSERT_LE(n, size);
             out.resize(n);
             std::erase(out, std::uint8_t{0});
-            ASSERT_EQ(out, expected) << "size " << size << " from " << from << " kernel "
-                                     << static_cast<int>(kernel);
+            ASSERT_EQ(out, expected)
+                << "size " << size << " from " << from << " kernel " << static_cast<int>(kernel);
         }
     };
     const auto data = randomBytes(300);

@@ -1,5 +1,3 @@
-#include "platform/decompressing_file_system.h"
-
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "core/scanner.h"
+#include "platform/decompressing_file_system.h"
 #include "platform/posix_file_system.h"
 #include "tests/support/temp_folder.h"
 
@@ -33,7 +32,8 @@ std::string Compress(const std::string& data, int filter) {
     archive_entry_set_pathname(e, "data");
     archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
     EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << archive_error_string(a);
-    EXPECT_EQ(archive_write_data(a, data.data(), data.size()), static_cast<la_ssize_t>(data.size()));
+    EXPECT_EQ(archive_write_data(a, data.data(), data.size()),
+              static_cast<la_ssize_t>(data.size()));
     archive_write_close(a);
     archive_entry_free(e);
     archive_write_free(a);
@@ -112,9 +112,9 @@ TEST_F(DecompressTest, EachCompressionReadsAsItsContentWhateverTheName) {
     for (const Case c : {Case{ARCHIVE_FILTER_GZIP, "gzip"}, Case{ARCHIVE_FILTER_BZIP2, "bzip2"},
                          Case{ARCHIVE_FILTER_XZ, "xz"}, Case{ARCHIVE_FILTER_ZSTD, "zstd"}}) {
         const std::string packed = Compress(text, c.filter);
-        ASSERT_STREQ(CompressionOf(reinterpret_cast<const std::uint8_t*>(packed.data()),
-                                   packed.size()),
-                     c.kind);
+        ASSERT_STREQ(
+            CompressionOf(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()),
+            c.kind);
         const std::string path = Put(std::string("named-") + c.kind + ".txt", packed);
         auto opened = fs_.OpenForRead(path);
         ASSERT_TRUE(opened.ok()) << c.kind << ": " << opened.error();

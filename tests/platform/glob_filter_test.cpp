@@ -37,12 +37,12 @@ TEST(GlobFilterTest, SelectsFilesOfATreeAsRipgrepDoes) {
     };
     const Case cases[] = {
         {{}, all},
-        {{"*.txt"}, txt},                      // no slash: the last component, at any depth
-        {{"a**.txt"}, txt},                    // ** inside a component is a plain *
-        {{"a.txt "}, txt},                     // trailing blanks dropped
-        {{"#a.txt"}, all},                     // a comment
+        {{"*.txt"}, txt},    // no slash: the last component, at any depth
+        {{"a**.txt"}, txt},  // ** inside a component is a plain *
+        {{"a.txt "}, txt},   // trailing blanks dropped
+        {{"#a.txt"}, all},   // a comment
         {{"*.txt", "!sub/*"}, {"a.txt", "other/a.txt"}},  // excludes sub/deep as a folder too
-        {{"sub/*.txt"}, {"sub/a.txt"}},        // a slash anchors to the folder given
+        {{"sub/*.txt"}, {"sub/a.txt"}},                   // a slash anchors to the folder given
         {{"/a.txt"}, {"a.txt"}},
         {{"s*/a.txt"}, {"sub/a.txt"}},
         {{"*/a.txt"}, {"other/a.txt", "sub/a.txt"}},  // * stops at a slash
@@ -57,7 +57,7 @@ TEST(GlobFilterTest, SelectsFilesOfATreeAsRipgrepDoes) {
         {{"[ab].*"}, {"a.txt", "b.md", "other/a.txt", "sub/a.txt", "sub/deep/a.txt"}},
         {{"[!a]*"}, {"b.md", "sub/c.log", "sub/deep/x.md"}},
         {{"*.{md,log}"}, {"b.md", "sub/c.log", "sub/deep/x.md"}},
-        {{"SUB/*"}, {}},  // case matters
+        {{"SUB/*"}, {}},             // case matters
         {{"!*.txt", "a.txt"}, txt},  // the later pattern wins
         {{"a.txt", "!*.txt"}, {}},
         {{"*", "!sub/deep"}, {"a.txt", "b.md", "other/a.txt", "sub/a.txt", "sub/c.log"}},
@@ -108,16 +108,13 @@ TEST(GlobFilterTest, CharactersNotBytes) {
         bool taken;
     };
     const Case cases[] = {
-        {"?.txt", "ё.txt", true},          {"??.txt", "ё.txt", false},
-        {"[а-я].*", "ж.md", true},         {"[ёж].*", "ё.txt", true},
-        {"[!ё].txt", "ё.txt", false},      {"x?.txt", "x\xE9.txt", true},
-        {"{ё,ж}.*", "ж.md", true},         {"[]a]b.txt", "ab.txt", true},
-        {"[!]]b.txt", "ab.txt", true},     {"a[b-]*", "a-", true},
-        {"\\[x\\]", "[x]", true},          {"\\!x", "!x", true},
-        {"*", "folder/x", true},           {"**", "a/b/c", true},
-        {"a/**", "a", false},              {"a/**", "a/b/c", true},
-        {"a/**/b", "a/b", true},           {"a/**/b", "a/x/y/b", true},
-        {"a/**/b", "ab", false},           {"**/b", "b", true},
+        {"?.txt", "ё.txt", true},  {"??.txt", "ё.txt", false},    {"[а-я].*", "ж.md", true},
+        {"[ёж].*", "ё.txt", true}, {"[!ё].txt", "ё.txt", false},  {"x?.txt", "x\xE9.txt", true},
+        {"{ё,ж}.*", "ж.md", true}, {"[]a]b.txt", "ab.txt", true}, {"[!]]b.txt", "ab.txt", true},
+        {"a[b-]*", "a-", true},    {"\\[x\\]", "[x]", true},      {"\\!x", "!x", true},
+        {"*", "folder/x", true},   {"**", "a/b/c", true},         {"a/**", "a", false},
+        {"a/**", "a/b/c", true},   {"a/**/b", "a/b", true},       {"a/**/b", "a/x/y/b", true},
+        {"a/**/b", "ab", false},   {"**/b", "b", true},
     };
     for (const Case& c : cases) {
         GlobFilter filter;

@@ -1,6 +1,8 @@
 // Work on a thread of its own while the interface thread paints, ticks, takes the close and drops
 // user input.
 
+#include "present/background_run.h"
+
 #include <QAction>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -12,7 +14,6 @@
 #include <chrono>
 #include <thread>
 
-#include "present/background_run.h"
 #include "window_test_support.h"
 
 using namespace tallix;

@@ -1,6 +1,10 @@
 // The main window on the offscreen platform: layout, initial state, pages, sorting by header
 // clicks, the start button and what a run leaves in the lists.
 
+#include "present/main_window.h"
+
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFontDatabase>
@@ -11,26 +15,24 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
-#include <QMimeData>
-#include <QSignalSpy>
-#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
+#include <QUrl>
 
 #include "core/program_info.h"
 #include "core/run_count.h"
-#include "present/main_window.h"
 #include "present/result_list.h"
-#include "results/sort_order.h"
 #include "present/run_messages.h"
+#include "results/sort_order.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -38,7 +40,7 @@ using tallix::testing::ScriptedBoxes;
 
 namespace {
 
-constexpr ListId kAllLists[] = {ListId::RusTotals,     ListId::EngTotals,       ListId::SignTotals,
+constexpr ListId kAllLists[] = {ListId::RusTotals,  ListId::EngTotals,  ListId::SignTotals,
                                 ListId::RusRecords, ListId::EngRecords, ListId::SignRecords};
 
 struct Window {
@@ -95,7 +97,7 @@ bool SameRows(const ResultRows& a, const ResultRows& b) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void windowIsFixedWithCaptionAndIcon() {
         Window w;
         QCOMPARE(w.form.windowTitle(), QString("Tallix 1.2"));
@@ -181,7 +183,8 @@ private slots:
         const QList<int> details{47, 47, 96};
         QTest::newRow("LV") << 0 << QStringList{"Буква", "Количество", "%"} << general;
         QTest::newRow("LV1") << 1 << QStringList{"Буква", "Количество", "%"} << general;
-        QTest::newRow("LV2") << 2 << QStringList{"Знак", "Количество", "%"} << QList<int>{37, 96, 47};
+        QTest::newRow("LV2") << 2 << QStringList{"Знак", "Количество", "%"}
+                             << QList<int>{37, 96, 47};
         QTest::newRow("LVfile") << 3 << QStringList{"Буква", "%", "Файл"} << details;
         QTest::newRow("LVFileEng") << 4 << QStringList{"Буква", "%", "Файл"} << details;
         QTest::newRow("LvFileSing") << 5 << QStringList{"Знак", "%", "Файл"} << details;
@@ -229,7 +232,8 @@ private slots:
         QCOMPARE(w.form.progressBar()->value(), 0);
         QVERIFY(!w.form.progressBar()->isTextVisible());
         // The clock panel shows hours and minutes.
-        QVERIFY(QRegularExpression("^\\d\\d:\\d\\d$").match(w.form.clockPanel()->text()).hasMatch());
+        QVERIFY(
+            QRegularExpression("^\\d\\d:\\d\\d$").match(w.form.clockPanel()->text()).hasMatch());
         QCOMPARE(w.form.clockPanel()->width(), 67);
     }
 
@@ -315,7 +319,8 @@ private slots:
         st.codePage = {false, CodePage::Dos};
         w.form.startButton()->setEnabled(true);
         QVERIFY(w.form.Load());
-        QVERIFY(!st.fileOpened && !st.folderOpened && st.codePage.page == CodePage::Win && st.codePage.detect);
+        QVERIFY(!st.fileOpened && !st.folderOpened && st.codePage.page == CodePage::Win &&
+                st.codePage.detect);
         QVERIFY(!w.form.startButton()->isEnabled());
         QVERIFY(w.boxes.shown.empty());
     }
@@ -419,7 +424,8 @@ private slots:
 
     void captionAndBarAreCurrentDuringTheRun() {
         QTemporaryDir dir;
-        QVERIFY(testing::WriteBytes(dir.filePath("big.txt"), testing::WinSampleText().repeated(200)));
+        QVERIFY(
+            testing::WriteBytes(dir.filePath("big.txt"), testing::WinSampleText().repeated(200)));
         PosixFileSystem real;
         testing::FaultyFileSystem fs{real};  // a hook before every read
         ScriptedBoxes boxes;
@@ -444,9 +450,9 @@ private slots:
         // Counts of 100, 20 and 3 (shares 81.3008, 16.2602, 2.439): as texts "100" would stand
         // before "20" and "3", and "16.2602" before "2.439".
         QTemporaryDir dir;
-        QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), QByteArray(100, '\xE0') +
-                                                               QByteArray(20, '\xE1') +
-                                                               QByteArray(3, '\xE2')));
+        QVERIFY(testing::WriteBytes(
+            dir.filePath("a.txt"),
+            QByteArray(100, '\xE0') + QByteArray(20, '\xE1') + QByteArray(3, '\xE2')));
         Window w;
         QVERIFY(w.form.Load());
         w.form.show();
@@ -498,19 +504,23 @@ private slots:
         };
         // A second click on the sort column reverses it; another column starts ascending.
         const Click clicks[] = {
-            {ListId::RusTotals, 1, up},          {ListId::RusTotals, 1, down},        {ListId::RusTotals, 1, up},
-            {ListId::RusTotals, 2, up},          {ListId::RusTotals, 0, up},          {ListId::RusTotals, 0, down},
-            {ListId::SignTotals, 2, up},         {ListId::SignTotals, 2, down},       {ListId::SignRecords, 2, up},
-            {ListId::SignRecords, 1, up},  {ListId::SignRecords, 1, down},
+            {ListId::RusTotals, 1, up},     {ListId::RusTotals, 1, down},
+            {ListId::RusTotals, 1, up},     {ListId::RusTotals, 2, up},
+            {ListId::RusTotals, 0, up},     {ListId::RusTotals, 0, down},
+            {ListId::SignTotals, 2, up},    {ListId::SignTotals, 2, down},
+            {ListId::SignRecords, 2, up},   {ListId::SignRecords, 1, up},
+            {ListId::SignRecords, 1, down},
         };
         for (const Click& c : clicks) {
             if (c.list == ListId::SignRecords && w.form.pageTabs()->currentIndex() != 1) {
-                QTest::mouseClick(w.form.pageTabs(), Qt::LeftButton, {}, w.form.pageTabs()->tabRect(1).center());
+                QTest::mouseClick(w.form.pageTabs(), Qt::LeftButton, {},
+                                  w.form.pageTabs()->tabRect(1).center());
             }
             ResultList* list = w.form.list(c.list);
             ClickHeader(list, c.column);
             const QString what = QString("%1 column %2").arg(list->objectName()).arg(c.column);
-            QVERIFY2(SameRows(list->shownRows(), expect(c.list, c.column, c.then)), qPrintable(what));
+            QVERIFY2(SameRows(list->shownRows(), expect(c.list, c.column, c.then)),
+                     qPrintable(what));
             QCOMPARE(list->sortColumn(), c.column);
             QCOMPARE(list->direction(), c.then);
             QCOMPARE(list->header()->sortIndicatorSection(), c.column);
@@ -521,7 +531,8 @@ private slots:
         w.form.StartRun();
         QVERIFY(SameRows(w.form.list(ListId::SignRecords)->shownRows(),
                          expect(ListId::SignRecords, 1, down)));
-        QVERIFY(SameRows(w.form.list(ListId::RusTotals)->shownRows(), expect(ListId::RusTotals, 0, down)));
+        QVERIFY(SameRows(w.form.list(ListId::RusTotals)->shownRows(),
+                         expect(ListId::RusTotals, 0, down)));
     }
 
     void signOf127IsDrawnVisibly() {
@@ -562,10 +573,12 @@ private slots:
         QTest::newRow("label DEL") << 2 << 0 << QByteArray("\x7f") << QString("DEL");
         QTest::newRow("label Ё") << 0 << 0 << QByteArray("Ё") << QString("Ё");
         QTest::newRow("share with comma") << 0 << 2 << QByteArray("12,5") << QString("12,5");
-        QTest::newRow("utf-8 file name") << 3 << 2 << QByteArray("отчёт.txt") << QString("отчёт.txt");
-        QTest::newRow("cp1251 file name") << 3 << 2 << QByteArray("\xEF\xF0\xE8.txt")
-                                          << QFile::decodeName("\xEF\xF0\xE8.txt");
-        QTest::newRow("file column of no general list") << 0 << 2 << QByteArray("0") << QString("0");
+        QTest::newRow("utf-8 file name")
+            << 3 << 2 << QByteArray("отчёт.txt") << QString("отчёт.txt");
+        QTest::newRow("cp1251 file name")
+            << 3 << 2 << QByteArray("\xEF\xF0\xE8.txt") << QFile::decodeName("\xEF\xF0\xE8.txt");
+        QTest::newRow("file column of no general list")
+            << 0 << 2 << QByteArray("0") << QString("0");
     }
     void cellDisplayText() {
         QFETCH(int, list);
@@ -642,19 +655,25 @@ private slots:
                                   << QByteArray("/tmp/тексты");
         QTest::newRow("cp1251 bytes") << QList<QUrl>{QUrl::fromEncoded("file:///tmp/%EF%F0.txt")}
                                       << QByteArray("/tmp/\xEF\xF0.txt");
-        QTest::newRow("localhost") << QList<QUrl>{QUrl("file://localhost/tmp/x")} << QByteArray("/tmp/x");
-        QTest::newRow("two items") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b")}
-                                   << QByteArray();
-        QTest::newRow("web address") << QList<QUrl>{QUrl("https://example.org/a.txt")} << QByteArray();
-        QTest::newRow("other host") << QList<QUrl>{QUrl("file://server/share/a.txt")} << QByteArray();
+        QTest::newRow("localhost")
+            << QList<QUrl>{QUrl("file://localhost/tmp/x")} << QByteArray("/tmp/x");
+        QTest::newRow("two items")
+            << QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b")}
+            << QByteArray();
+        QTest::newRow("web address")
+            << QList<QUrl>{QUrl("https://example.org/a.txt")} << QByteArray();
+        QTest::newRow("other host")
+            << QList<QUrl>{QUrl("file://server/share/a.txt")} << QByteArray();
         QTest::newRow("nothing") << QList<QUrl>{} << QByteArray();
     }
     void singleLocalPathOfADrop() {
         QFETCH(QList<QUrl>, urls);
         QFETCH(QByteArray, path);
         QMimeData mime;
-        if (!urls.isEmpty()) mime.setUrls(urls);
-        else mime.setText("/tmp/a.txt");
+        if (!urls.isEmpty())
+            mime.setUrls(urls);
+        else
+            mime.setText("/tmp/a.txt");
         QCOMPARE(SingleLocalPath(&mime), path);
     }
 };

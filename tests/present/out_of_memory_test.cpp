@@ -34,7 +34,7 @@ class Handler final : public QWidget {
 class OutOfMemoryTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void anActionOutOfMemoryEndsWithABox() {
         testing::ScriptedBoxes boxes;
         static_cast<GuardedApplication*>(qApp)->SetBoxes(&boxes);

@@ -1,11 +1,12 @@
 // The progress bar adapter: bytes mapped onto the bar, set only when its drawn pixel changes.
 
+#include "present/progress_bar_sink.h"
+
 #include <QProgressBar>
 #include <QTest>
 #include <chrono>
 #include <set>
 
-#include "present/progress_bar_sink.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 class ProgressBarSinkTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void setsTheBarOnlyWhenItsPixelChanges() {
         QProgressBar bar;
         bar.resize(200, 20);

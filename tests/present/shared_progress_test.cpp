@@ -1,10 +1,11 @@
 // The progress a run reports on its own thread, and where the bar stands for it.
 
+#include "present/shared_progress.h"
+
 #include <QTest>
 #include <atomic>
 #include <thread>
 
-#include "present/shared_progress.h"
 #include "window_test_support.h"
 
 using namespace tallix;

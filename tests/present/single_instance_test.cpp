@@ -1,14 +1,16 @@
 // The lock that refuses a second running copy.
 
-#include <QTemporaryDir>
-#include <QTest>
-#include <csignal>
-#include <cstdlib>
+#include "platform/single_instance.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/single_instance.h"
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstdlib>
+
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -16,7 +18,7 @@ using namespace tallix;
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void secondHolderIsRefusedUntilTheFirstLetsGo() {
         QTemporaryDir dir;
         const std::string path = dir.filePath("tallix.lock").toStdString();
@@ -98,7 +100,8 @@ private slots:
 
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
         QCOMPARE(PathOrError(shared), runtime + "/tallix.lock");
-        QVERIFY(::chmod(runtime.c_str(), 0777) == 0);  // a runtime folder open to all is passed over
+        QVERIFY(::chmod(runtime.c_str(), 0777) ==
+                0);  // a runtime folder open to all is passed over
         QCOMPARE(PathOrError(shared), mine + "/tallix.lock");
         struct stat st {};
         QVERIFY(::lstat(mine.c_str(), &st) == 0);
@@ -125,7 +128,7 @@ private slots:
                  std::string("error: no folder that only this user can write for the lock"));
     }
 
-private:
+  private:
     // Restores the variables that DefaultPath reads.
     struct EnvironmentGuard {
         const char* names[3] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};

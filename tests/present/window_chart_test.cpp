@@ -128,7 +128,8 @@ class WindowChartTest : public QObject {
             return ParseNorm(R"({"characters": [{"class": "rus", "label": "А", "share": 1}]})");
         });
         RunOnFile(w.form, dir.filePath("t.txt"), QByteArray("\xe0 a"));
-        QCOMPARE(w.form.chartPage()->FitText(), QString("Норма не прочитана: ru.json: No such file"));
+        QCOMPARE(w.form.chartPage()->FitText(),
+                 QString("Норма не прочитана: ru.json: No such file"));
         QCOMPARE(w.form.chartPage()->NormSet()->count(), 0);
         w.form.chartPage()->ShowClass(CharClass::Eng);
         QCOMPARE(w.form.chartPage()->FitText(),

@@ -17,10 +17,14 @@ QByteArray Cp1251(const char* utf8) {
     QByteArray out;
     for (QChar c : QString::fromUtf8(utf8)) {
         const char16_t u = c.unicode();
-        if (u < 0x80) out += static_cast<char>(u);
-        else if (u >= 0x0410 && u <= 0x044F) out += static_cast<char>(u - 0x0410 + 192);
-        else if (u == 0x0401) out += static_cast<char>(168);
-        else if (u == 0x0451) out += static_cast<char>(184);
+        if (u < 0x80)
+            out += static_cast<char>(u);
+        else if (u >= 0x0410 && u <= 0x044F)
+            out += static_cast<char>(u - 0x0410 + 192);
+        else if (u == 0x0401)
+            out += static_cast<char>(168);
+        else if (u == 0x0451)
+            out += static_cast<char>(184);
     }
     return out;
 }
@@ -29,11 +33,16 @@ QByteArray Cp866(const char* utf8) {
     QByteArray out;
     for (QChar c : QString::fromUtf8(utf8)) {
         const char16_t u = c.unicode();
-        if (u < 0x80) out += static_cast<char>(u);
-        else if (u >= 0x0410 && u <= 0x043F) out += static_cast<char>(u - 0x0410 + 128);
-        else if (u >= 0x0440 && u <= 0x044F) out += static_cast<char>(u - 0x0440 + 224);
-        else if (u == 0x0401) out += static_cast<char>(240);
-        else if (u == 0x0451) out += static_cast<char>(241);
+        if (u < 0x80)
+            out += static_cast<char>(u);
+        else if (u >= 0x0410 && u <= 0x043F)
+            out += static_cast<char>(u - 0x0410 + 128);
+        else if (u >= 0x0440 && u <= 0x044F)
+            out += static_cast<char>(u - 0x0440 + 224);
+        else if (u == 0x0401)
+            out += static_cast<char>(240);
+        else if (u == 0x0451)
+            out += static_cast<char>(241);
     }
     return out;
 }
@@ -41,9 +50,10 @@ QByteArray Cp866(const char* utf8) {
 }  // namespace
 
 QByteArray WinSampleText() {
-    QByteArray text = Cp1251("Съешь же ещё этих мягких французских булок, да выпей чаю. "
-                             "ЁЖИК в тумане! The quick brown fox jumps over 13 lazy dogs; "
-                             "price: $100 (20%) [ok] {x} ~ ^ ` | \\ _ @ #\r\n");
+    QByteArray text = Cp1251(
+        "Съешь же ещё этих мягких французских булок, да выпей чаю. "
+        "ЁЖИК в тумане! The quick brown fox jumps over 13 lazy dogs; "
+        "price: $100 (20%) [ok] {x} ~ ^ ` | \\ _ @ #\r\n");
     text += '\x7f';
     return text.repeated(7);
 }

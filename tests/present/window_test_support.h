@@ -18,7 +18,7 @@ namespace tallix::testing {
 
 /// Message boxes that record what they would show and return at once.
 class ScriptedBoxes final : public MessageBoxes {
-public:
+  public:
     struct Shown {
         QWidget* owner;
         QString text;
@@ -44,11 +44,11 @@ QByteArray DosSampleText();
 }  // namespace tallix::testing
 
 /// main() of a Qt Test on the offscreen platform unless the environment names another one.
-#define TALLIX_OFFSCREEN_TEST_MAIN(TestClass)                                  \
-    int main(int argc, char** argv) {                                          \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                     \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                           \
-        QApplication app(argc, argv);                                          \
-        TestClass test;                                                        \
-        return QTest::qExec(&test, argc, argv);                                \
+#define TALLIX_OFFSCREEN_TEST_MAIN(TestClass)               \
+    int main(int argc, char** argv) {                       \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) \
+            qputenv("QT_QPA_PLATFORM", "offscreen");        \
+        QApplication app(argc, argv);                       \
+        TestClass test;                                     \
+        return QTest::qExec(&test, argc, argv);             \
     }

@@ -1,9 +1,10 @@
 #include "results/number_text.h"
-#include "results/captions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "results/captions.h"
 
 namespace tallix {
 namespace {

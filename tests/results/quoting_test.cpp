@@ -23,10 +23,14 @@ TEST(Quoting, NamesShowEveryHiddenOrForeignByteAsAnEscape) {
         {"tab\there\r", "'tab'$'\\t''here'$'\\r'"},
         {"\x7f", "$'\\177'"},
         {"cp1251 \xcf\xf0\xe8", "'cp1251 '$'\\317\\360\\350'"},
-        {"\xc3\x28", "$'\\303''('"},                     // a lead byte without its follower
-        {"\xed\xa0\x80", "$'\\355\\240\\200'"},          // a surrogate is no character
-        {"\xc2\x9b" "31m", "$'\\302\\233''31m'"},        // the one-byte CSI of C1
-        {"txt.\xe2\x80\xae" "exe", "'txt.'$'\\342\\200\\256''exe'"},  // right-to-left override
+        {"\xc3\x28", "$'\\303''('"},             // a lead byte without its follower
+        {"\xed\xa0\x80", "$'\\355\\240\\200'"},  // a surrogate is no character
+        {"\xc2\x9b"
+         "31m",
+         "$'\\302\\233''31m'"},  // the one-byte CSI of C1
+        {"txt.\xe2\x80\xae"
+         "exe",
+         "'txt.'$'\\342\\200\\256''exe'"},  // right-to-left override
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QuoteName(c.name), c.shown) << c.name;

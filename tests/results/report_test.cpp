@@ -7,8 +7,8 @@
 
 #include "core/program_info.h"
 #include "core/run_count.h"
-#include "results/rows.h"
 #include "results/cp1251_text.h"
+#include "results/rows.h"
 
 namespace tallix {
 namespace {

@@ -1,11 +1,11 @@
 #include "results/rows.h"
 
-#include "core/run_count.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/run_count.h"
 
 namespace tallix {
 namespace {

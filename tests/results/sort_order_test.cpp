@@ -20,18 +20,12 @@ TEST(NumberTextValue, ReadsTheListsNumberTexts) {
         const char* text;
         std::optional<std::int64_t> value;  // in 1/10000
     } cases[] = {
-        {"102", 1020000},
-        {"0", 0},
-        {"12.5", 125000},
-        {"0,0037", 37},
-        {"99,9963", 999963},
-        {"3\u066B25", 32500},  // a separator of more than one byte
-        {"100", 1000000},
-        {"99999999999999999999", kMax},
-        {"", std::nullopt},
-        {"a.txt", std::nullopt},
-        {"12.", std::nullopt},
-        {"1.23456", std::nullopt},
+        {"102", 1020000},      {"0", 0},
+        {"12.5", 125000},      {"0,0037", 37},
+        {"99,9963", 999963},   {"3\u066B25", 32500},  // a separator of more than one byte
+        {"100", 1000000},      {"99999999999999999999", kMax},
+        {"", std::nullopt},    {"a.txt", std::nullopt},
+        {"12.", std::nullopt}, {"1.23456", std::nullopt},
         {"-1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberTextValue(c.text), c.value) << c.text;
@@ -70,9 +64,9 @@ TEST(SortListRows, NumbersByValueTextsAsTextTiesInSlotOrder) {
     for (const auto& c : cases) {
         ResultRows rows = totals;
         SortListRows(c.list, rows, c.column, c.direction);
-        EXPECT_EQ(SlotsOf(rows), c.slots) << "list " << static_cast<int>(c.list) << " column "
-                                          << c.column << " descending "
-                                          << (c.direction == SortDirection::Descending);
+        EXPECT_EQ(SlotsOf(rows), c.slots)
+            << "list " << static_cast<int>(c.list) << " column " << c.column << " descending "
+            << (c.direction == SortDirection::Descending);
     }
 }
 

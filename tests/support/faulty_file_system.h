@@ -40,9 +40,8 @@ class FaultySource final : public ByteSource {
     }
     Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
         if (reads_) reads_->push_back(size);
-        auto n = Fetch(buffer, size, position_, [this](std::uint8_t* b, std::size_t s) {
-            return inner_->Read(b, s);
-        });
+        auto n = Fetch(buffer, size, position_,
+                       [this](std::uint8_t* b, std::size_t s) { return inner_->Read(b, s); });
         if (n) position_ += static_cast<std::int64_t>(*n);
         return n;
     }
