@@ -114,9 +114,13 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
 }
 
 std::string HelpText() {
-    // The value column starts at column 34, at least one space after the values.
+    // The value column starts at column 34; values that reach it push the text to the next line.
     std::string pages = PageNames("|", "|");
-    pages.append(pages.size() < 20 ? 20 - pages.size() : 1, ' ');
+    if (pages.size() < 20) {
+        pages.append(20 - pages.size(), ' ');
+    } else {
+        pages += "\n" + std::string(34, ' ');
+    }
     return "Usage: tallix-cli [options] PATH\n"
            "Counts the Russian letters, English letters, signs and digits of a text file, or of\n"
            "every file lying directly in a folder, and prints each character's count and share.\n"

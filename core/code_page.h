@@ -11,7 +11,7 @@
 namespace tallix {
 
 /// The code pages a text can be read in.
-enum class CodePage : std::uint8_t { Win, Dos, Utf8 };
+enum class CodePage : std::uint8_t { Win, Dos, Utf8, Koi8r };
 
 /// Everything the program knows of one code page. kCodePages is the one place the byte tables,
 /// the command line and the code-page menu take their pages from.
@@ -26,10 +26,11 @@ struct CodePageInfo {
 };
 
 /// Every code page, in the order of the enum, the menu and the command line's help.
-inline constexpr std::array<CodePageInfo, 3> kCodePages = {{
+inline constexpr std::array<CodePageInfo, 4> kCodePages = {{
     {CodePage::Win, "win", "Win", "WinKod", &kWinTable},
     {CodePage::Dos, "dos", "Dos", "DosKod", &kDosTable},
     {CodePage::Utf8, "utf8", "UTF-8", "Utf8Kod", &kWinTable},
+    {CodePage::Koi8r, "koi8r", "KOI8-R", "Koi8Kod", &kKoi8Table},
 }};
 inline constexpr std::size_t kCodePageCount = kCodePages.size();
 
@@ -48,7 +49,7 @@ constexpr const CodePageInfo& InfoOf(CodePage page) {
 /// The byte table a page's bytes (or, for UTF-8, its characters' cp1251 bytes) go through.
 constexpr const ByteTable& TableFor(CodePage page) { return *InfoOf(page).table; }
 
-/// "win", "dos" or "utf8": the page's name on the command line and in machine outputs.
+/// "win", "dos", "utf8" or "koi8r": the page's name on the command line and in machine outputs.
 constexpr const char* CodePageName(CodePage page) { return InfoOf(page).name; }
 
 /// The page of a command-line name (exact, lower case); nothing for an unknown name.

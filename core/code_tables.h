@@ -66,11 +66,28 @@ constexpr ByteTable MakeDosTable() {
     t[240] = t[241] = Flat(CharClass::Rus, 33);
     return t;
 }
+// KOI8-R puts the small letters at 192..223 and the capitals at 224..255, both in the order of
+// this string (slots of the Russian alphabet, А = 1), with ё at 163 and Ё at 179.
+constexpr int kKoi8LetterSlots[32] = {31, 1,  2,  23, 5,  6,  21, 4,  22, 9,  10,
+                                      11, 12, 13, 14, 15, 16, 32, 17, 18, 19, 20,
+                                      7,  3,  29, 28, 8,  25, 30, 26, 24, 27};
+constexpr ByteTable MakeKoi8Table() {
+    ByteTable t{};
+    FillAscii(t);
+    for (int i = 0; i < 32; ++i) {
+        t[192 + i] = t[224 + i] = Flat(CharClass::Rus, kKoi8LetterSlots[i]);
+    }
+    t[163] = t[179] = Flat(CharClass::Rus, 33);
+    return t;
+}
 }  // namespace detail
 
 /// Code page 1251: byte -> flat slot index (0 = not counted).
 inline constexpr ByteTable kWinTable = detail::MakeWinTable();
 /// Code page 866: byte -> flat slot index (0 = not counted).
 inline constexpr ByteTable kDosTable = detail::MakeDosTable();
+/// KOI8-R: byte -> flat slot index (0 = not counted; box drawing and the other signs above 127
+/// are not counted).
+inline constexpr ByteTable kKoi8Table = detail::MakeKoi8Table();
 
 }  // namespace tallix

@@ -1,6 +1,10 @@
 #include "core/reading_plausibility.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/detection.h"
+#include "core/russian_letter_norm.h"
 
 namespace tallix {
 
@@ -33,8 +37,10 @@ SingleByteShape ShapeOf(const std::uint8_t* sample, std::size_t size, const High
             case HighByte::Lower:
             case HighByte::Upper:
                 ++(what == HighByte::Lower ? shape.lower : shape.upper);
-                if (before == Before::English ||
-                    (what == HighByte::Upper && before == Before::Lower)) {
+                if (what == HighByte::Upper && before == Before::Lower) {
+                    ++shape.breaks;
+                    ++shape.caseBreaks;
+                } else if (before == Before::English) {
                     ++shape.breaks;
                 }
                 break;
@@ -129,6 +135,69 @@ bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size,
     if (chars.foreign > 0) return false;
     if (shape.breaks > 0) return true;
     return chars.cyrillic >= 2 || chars.pictographs >= 1 || chars.multiByte >= 3;
+}
+
+double RussianFit(const ByteCounts& sampleCounts, const ByteTable& letters,
+                  const HighByteTable& page) {
+    static const double kSign = std::log(0.01);
+    static const double kOther = std::log(0.0001);
+    static const std::array<double, kRusSlots + 1> kLetter = [] {
+        std::array<double, kRusSlots + 1> ln{};
+        for (int s = 1; s <= kRusSlots; ++s) {
+            ln[static_cast<std::size_t>(s)] =
+                std::log(kRussianLetterNorm[static_cast<std::size_t>(s)] / 100.0);
+        }
+        return ln;
+    }();
+    double fit = 0.0;
+    for (int b = 128; b < 256; ++b) {
+        const auto n = static_cast<double>(sampleCounts[static_cast<std::size_t>(b)]);
+        if (n == 0.0) continue;
+        const int flat = letters[static_cast<std::size_t>(b)];
+        const HighByte what = page[static_cast<std::size_t>(b - 128)];
+        if (flat >= 1 && flat <= kRusSlots) {
+            fit += n * kLetter[static_cast<std::size_t>(flat)];
+        } else if (what == HighByte::Sign || what == HighByte::LeadingSign) {
+            fit += n * kSign;
+        } else {
+            fit += n * kOther;
+        }
+    }
+    return fit;
+}
+
+bool Koi8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts) {
+    struct Reading {
+        const ByteTable& letters;
+        const HighByteTable& page;
+        double fit = 0.0;
+        std::uint64_t mostCaseBreaks = 0;  // each takes a small and a capital letter of its own
+    };
+    Reading koi8{kKoi8Table, kKoi8HighBytes}, win{kWinTable, kWinHighBytes},
+        dos{kDosTable, kDosHighBytes};
+    for (Reading* r : {&koi8, &win, &dos}) {
+        r->fit = RussianFit(sampleCounts, r->letters, r->page);
+        std::uint64_t upper = 0, lower = 0;
+        for (int b = 128; b < 256; ++b) {
+            const HighByte what = r->page[static_cast<std::size_t>(b - 128)];
+            const std::uint64_t n = sampleCounts[static_cast<std::size_t>(b)];
+            if (what == HighByte::Upper) upper += n;
+            if (what == HighByte::Lower) lower += n;
+        }
+        r->mostCaseBreaks = std::min(upper, lower);
+    }
+    // Case breaks only lower a reading's fit, so the KOI8-R reading's fit without them and the
+    // others' fits less their most case breaks bound the evidence: most texts end here without
+    // a look at the bytes.
+    auto most = [](const Reading& r) {
+        return r.fit - kCaseBreakWeight * static_cast<double>(r.mostCaseBreaks);
+    };
+    if (koi8.fit - std::max(most(win), most(dos)) < kKoi8Margin) return false;
+    auto fit = [&](const Reading& r) {
+        const auto breaks = static_cast<double>(ShapeOf(sample, size, r.page).caseBreaks);
+        return r.fit - kCaseBreakWeight * breaks;
+    };
+    return fit(koi8) - std::max(fit(win), fit(dos)) >= kKoi8Margin;
 }
 
 }  // namespace tallix

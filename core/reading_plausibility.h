@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "core/byte_histogram.h"
+#include "core/code_tables.h"
+
 namespace tallix {
 
 /// What a byte above 127 stands for in a single-byte Cyrillic code page, as far as judging how a
@@ -54,12 +57,25 @@ constexpr HighByteTable MakeDosHighBytes() {
     MarkRange(t, 0xF8, 0xFD, HighByte::LeadingSign);     // ° ∙ · √ № ¤
     return t;
 }
+constexpr HighByteTable MakeKoi8HighBytes() {
+    HighByteTable t{};
+    MarkRange(t, 0xC0, 0xDF, HighByte::Lower);
+    MarkRange(t, 0xE0, 0xFF, HighByte::Upper);
+    Mark(t, {0xA3}, HighByte::Lower);       // ё
+    Mark(t, {0xB3}, HighByte::Upper);       // Ё
+    Mark(t, {0x9A, 0x9D}, HighByte::Sign);  // no-break space, ²
+    Mark(t, {0x95, 0x96, 0x97, 0x98, 0x99, 0x9C, 0x9E, 0x9F, 0xBF},
+         HighByte::LeadingSign);  // ∙ √ ≈ ≤ ≥ ° · ÷ ©
+    return t;
+}
 }  // namespace detail
 
 /// Code page 1251.
 inline constexpr HighByteTable kWinHighBytes = detail::MakeWinHighBytes();
 /// Code page 866.
 inline constexpr HighByteTable kDosHighBytes = detail::MakeDosHighBytes();
+/// KOI8-R.
+inline constexpr HighByteTable kKoi8HighBytes = detail::MakeKoi8HighBytes();
 
 /// How a sample reads in a single-byte page: its bytes above 127 sorted by HighByte, and the
 /// breaks, the places where words do not go on as words of that page do: a small letter directly
@@ -71,6 +87,7 @@ struct SingleByteShape {
     std::size_t signs = 0;  ///< both kinds
     std::size_t odd = 0;
     std::size_t breaks = 0;
+    std::size_t caseBreaks = 0;  ///< the breaks of the first kind
 };
 
 /// The shape of the first min(size, 10000) bytes of a sample in a page.
@@ -104,5 +121,29 @@ Utf8Characters Utf8CharactersOf(const std::uint8_t* sample, std::size_t size);
 ///    multi-byte characters in all; the page for less, so that a tiny sample such as "Её" in
 ///    code page 1251 stays single-byte.
 bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const HighByteTable& singleByte);
+
+/// How well the bytes above 127 of a sample fit Russian text when read in a single-byte page
+/// (`letters` its byte table, `page` its HighByteTable), as a log-likelihood in natural-log units
+/// (0 at best, lower is worse): each byte that is a Russian letter there adds the natural log of
+/// that letter's share of Russian text (kRussianLetterNorm, as a fraction), each sign adds
+/// ln 0.01, and each other byte, letters of other alphabets included, ln 0.0001. `sampleCounts`
+/// are the byte counts of the sample (of at most its first 10000 bytes).
+double RussianFit(const ByteCounts& sampleCounts, const ByteTable& letters,
+                  const HighByteTable& page);
+
+/// How far the KOI8-R evidence must reach for a sample to be read as KOI8-R, in RussianFit units.
+inline constexpr double kKoi8Margin = 8.0;
+/// What one case break (see SingleByteShape) is worth in RussianFit units: ln 10000, as much as a
+/// byte that is neither a letter nor a sign.
+inline constexpr double kCaseBreakWeight = 9.210340371976184;
+
+/// True when a sample's bytes clearly say KOI8-R. Each of its readings as KOI8-R, Win and Dos
+/// gets its RussianFit less kCaseBreakWeight for each case break of that reading (see
+/// SingleByteShape); KOI8-R when that of KOI8-R is at least kKoi8Margin above both others. KOI8-R
+/// has the small letters where code page 1251 has the capitals, so a capitalised word of one is a
+/// small letter followed by capitals in the other; a text in all capitals has no case break in
+/// either, and its letters fit the norm only in its own page. `sampleCounts` are the byte counts
+/// of the sample's first min(size, 10000) bytes.
+bool Koi8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts);
 
 }  // namespace tallix

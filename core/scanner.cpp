@@ -14,14 +14,15 @@ namespace tallix {
 
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
                         const ByteCounts& sampleCounts) {
-    const CodePage singleByte = IsDosCounts(sampleCounts) ? CodePage::Dos : CodePage::Win;
-    bool highBytes = false;  // without them the sample is ASCII, never UTF-8 here
+    bool highBytes = false;  // without them the sample is ASCII: Dos by the written rule
     for (int b = 128; b < 256 && !highBytes; ++b) highBytes = sampleCounts[b] != 0;
-    if (highBytes && IsUtf8Sample(sample, size) &&
-        Utf8ReadingWins(sample, size,
-                        singleByte == CodePage::Dos ? kDosHighBytes : kWinHighBytes)) {
-        return CodePage::Utf8;
-    }
+    if (!highBytes) return CodePage::Dos;
+    CodePage singleByte = IsDosCounts(sampleCounts) ? CodePage::Dos : CodePage::Win;
+    if (Koi8ReadingWins(sample, size, sampleCounts)) singleByte = CodePage::Koi8r;
+    const HighByteTable& shape = singleByte == CodePage::Dos     ? kDosHighBytes
+                                 : singleByte == CodePage::Koi8r ? kKoi8HighBytes
+                                                                 : kWinHighBytes;
+    if (IsUtf8Sample(sample, size) && Utf8ReadingWins(sample, size, shape)) return CodePage::Utf8;
     return singleByte;
 }
 

@@ -18,8 +18,9 @@
 
 namespace tallix {
 
-/// The code page detection settles on from a file's first bytes: UTF-8 when IsUtf8Sample accepts
-/// them and Utf8ReadingWins over the page IsDosCounts judges (Dos or Win), otherwise that page.
+/// The code page detection settles on from a file's first bytes. The single-byte page is KOI8-R
+/// when Koi8ReadingWins, otherwise Dos or Win as IsDosCounts judges; the result is UTF-8 when
+/// IsUtf8Sample accepts the bytes and Utf8ReadingWins over that page, otherwise that page.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size);
 /// The same, given the byte counts of the sample's first min(size, 10000) bytes.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,

@@ -144,6 +144,8 @@ TEST_F(CliTest, SingleFileAndCodePageChoices) {
         {"auto", "В       -->   1             16.6667 %"},
         {"dos", "В       -->   1             16.6667 %"},
         {"win", "А       -->   1             33.3333 %"},
+        // As KOI8-R only Ю (0xE0) and Б (0xE2) are letters.
+        {"koi8r", "Б       -->   1             50 %"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = Cli({"--code-page", c.page, file});
@@ -154,6 +156,22 @@ TEST_F(CliTest, SingleFileAndCodePageChoices) {
     }
     const ProcessResult eq = Cli({"--code-page=win", "--format=csv", file});
     EXPECT_NE(eq.out.find("rus,А,1,33.3333,33.3333,dos.txt\r\n"), std::string::npos) << eq.out;
+}
+
+TEST_F(CliTest, AKoi8rTextGivesTheOutputsOfTheSameTextInCp1251) {
+    const std::string samples = TALLIX_SAMPLES_DIR;
+    const ProcessResult win =
+        Cli({"--report", (dir_ / "win.log").string(), samples + "/russian-win.txt"});
+    const ProcessResult koi8 =
+        Cli({"--report", (dir_ / "koi8.log").string(), samples + "/russian-koi8r.txt"});
+    ASSERT_EQ(win.status, 0) << win.err;
+    ASSERT_EQ(koi8.status, 0) << koi8.err;
+    EXPECT_EQ(koi8.out, win.out);
+    const std::string report = ReadAll(dir_ / "win.log");
+    EXPECT_NE(report.find("\xA8       -->   "), std::string::npos) << "Ё is counted";
+    EXPECT_EQ(ReadAll(dir_ / "koi8.log"), report);
+    const ProcessResult json = Cli({"--format", "json", samples + "/russian-koi8r.txt"});
+    EXPECT_NE(json.out.find("\"code_page\": \"koi8r\""), std::string::npos) << json.out;
 }
 
 TEST_F(CliTest, CsvIsRfc4180WithPointSeparator) {

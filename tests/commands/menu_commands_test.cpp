@@ -174,6 +174,10 @@ class MenuCommandsTest : public QObject {
             {"WinKod", "WinKod | on", false, CodePage::Win},
             {"Utf8Kod", "Utf8Kod | on", false, CodePage::Utf8},
             {"DosKod", "DosKod | on", false, CodePage::Dos},
+            {"Koi8Kod", "Koi8Kod | on", false, CodePage::Koi8r},
+            {"AutoKod", "AutoKod Koi8Kod | off", true, CodePage::Koi8r},
+            {"AutoKod", "Koi8Kod | on", false, CodePage::Koi8r},
+            {"WinKod", "WinKod | on", false, CodePage::Win},
         };
         CommandsFixture f;
         for (const Step& step : steps) {

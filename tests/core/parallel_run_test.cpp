@@ -152,7 +152,7 @@ TEST_F(ParallelRunTest, EveryFileIsOpenedOnce) {
 
 TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
     std::string text;
-    for (int i = 0; i < 50000; ++i) text += static_cast<char>(i % 7 == 0 ? 184 : 192 + i % 64);
+    for (int i = 0; i < 50000; ++i) text += static_cast<char>(i % 7 == 0 ? 184 : 224 + i % 32);
     const std::string path = Put("long.txt", text);
     const ParallelLimits small{4096, 0};
     const Snapshot sequential = Run(1, small, false, path);

@@ -268,19 +268,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(m.codePageMenu->objectName(), QString("Kod"));
         QStringList kod;
         for (QAction* a : m.codePageMenu->actions()) kod << a->objectName();
-        QCOMPARE(kod, (QStringList{"AutoKod", "ва", "WinKod", "DosKod", "Utf8Kod"}));
+        QCOMPARE(kod, (QStringList{"AutoKod", "ва", "WinKod", "DosKod", "Utf8Kod", "Koi8Kod"}));
         QVERIFY(m.codePageMenu->actions()[1]->isSeparator());
         QCOMPARE(m.detectItem->text(), QString("Автоопределение"));
         QVERIFY(m.detectItem->isChecked() && m.detectItem->isEnabled());
         QAction* win = PageItem(m, CodePage::Win);
         QAction* dos = PageItem(m, CodePage::Dos);
         QAction* utf8 = PageItem(m, CodePage::Utf8);
+        QAction* koi8 = PageItem(m, CodePage::Koi8r);
         QCOMPARE(win->text(), QString("Win"));
         QCOMPARE(dos->text(), QString("Dos"));
         QCOMPARE(utf8->text(), QString("UTF-8"));
+        QCOMPARE(koi8->text(), QString("KOI8-R"));
         QVERIFY(win->isChecked() && !win->isEnabled());
         QVERIFY(!dos->isChecked() && !dos->isEnabled());
         QVERIFY(!utf8->isChecked() && !utf8->isEnabled());
+        QVERIFY(!koi8->isChecked() && !koi8->isEnabled());
         QCOMPARE(m.about->text(), QString("О программе"));
         QCOMPARE(m.about->objectName(), QString("about"));
     }
