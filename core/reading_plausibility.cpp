@@ -37,10 +37,8 @@ SingleByteShape ShapeOf(const std::uint8_t* sample, std::size_t size, const High
             case HighByte::Lower:
             case HighByte::Upper:
                 ++(what == HighByte::Lower ? shape.lower : shape.upper);
-                if (what == HighByte::Upper && before == Before::Lower) {
-                    ++shape.breaks;
-                    ++shape.caseBreaks;
-                } else if (before == Before::English) {
+                if ((what == HighByte::Upper && before == Before::Lower) ||
+                    before == Before::English) {
                     ++shape.breaks;
                 }
                 break;
@@ -127,14 +125,69 @@ Utf8Characters Utf8CharactersOf(const std::uint8_t* sample, std::size_t size) {
     return chars;
 }
 
-bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size,
+namespace {
+
+// Occurrences of the bytes above 127 that a page gives `what`.
+std::uint64_t CountOf(const ByteCounts& counts, const HighByteTable& page,
+                      std::initializer_list<HighByte> what) {
+    std::uint64_t n = 0;
+    for (int b = 128; b < 256; ++b) {
+        for (HighByte w : what) {
+            if (page[static_cast<std::size_t>(b - 128)] == w)
+                n += counts[static_cast<std::size_t>(b)];
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts,
                      const HighByteTable& singleByte) {
-    const SingleByteShape shape = ShapeOf(sample, size, singleByte);
-    if (shape.lower + shape.upper == 0 || shape.odd > 0) return true;
+    // Rule 1 needs only the byte counts, and settles nearly every real UTF-8 text.
+    if (CountOf(sampleCounts, singleByte, {HighByte::Lower, HighByte::Upper}) == 0 ||
+        CountOf(sampleCounts, singleByte, {HighByte::Odd}) > 0) {
+        return true;
+    }
     const Utf8Characters chars = Utf8CharactersOf(sample, size);
     if (chars.foreign > 0) return false;
-    if (shape.breaks > 0) return true;
+    if (ShapeOf(sample, size, singleByte).breaks > 0) return true;
     return chars.cyrillic >= 2 || chars.pictographs >= 1 || chars.multiByte >= 3;
+}
+
+namespace {
+
+// Bits of a byte: 1 a small letter as Win, 2 a capital as Win, 4 and 8 the same as Dos, 16 and
+// 32 as KOI8-R.
+constexpr std::array<std::uint8_t, 256> MakeCaseBits() {
+    std::array<std::uint8_t, 256> bits{};
+    const HighByteTable* pages[] = {&kWinHighBytes, &kDosHighBytes, &kKoi8HighBytes};
+    for (int p = 0; p < 3; ++p) {
+        for (int b = 128; b < 256; ++b) {
+            const HighByte what = (*pages[p])[static_cast<std::size_t>(b - 128)];
+            const int bit = what == HighByte::Lower ? 1 : what == HighByte::Upper ? 2 : 0;
+            bits[static_cast<std::size_t>(b)] |= static_cast<std::uint8_t>(bit << (2 * p));
+        }
+    }
+    return bits;
+}
+constexpr std::array<std::uint8_t, 256> kCaseBits = MakeCaseBits();
+
+}  // namespace
+
+CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size) {
+    if (size > kDetectionSample) size = kDetectionSample;
+    CaseBreaks breaks;
+    unsigned before = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned bits = kCaseBits[sample[i]];
+        const unsigned hit = (before << 1) & bits & 0x2Au;  // a capital right after a small one
+        breaks.win += hit >> 1 & 1u;
+        breaks.dos += hit >> 3 & 1u;
+        breaks.koi8 += hit >> 5 & 1u;
+        before = bits;
+    }
+    return breaks;
 }
 
 double RussianFit(const ByteCounts& sampleCounts, const ByteTable& letters,
@@ -171,33 +224,26 @@ bool Koi8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCou
         const ByteTable& letters;
         const HighByteTable& page;
         double fit = 0.0;
-        std::uint64_t mostCaseBreaks = 0;  // each takes a small and a capital letter of its own
+        double leastFit = 0.0;  // the fit less its most case breaks
     };
     Reading koi8{kKoi8Table, kKoi8HighBytes}, win{kWinTable, kWinHighBytes},
         dos{kDosTable, kDosHighBytes};
     for (Reading* r : {&koi8, &win, &dos}) {
         r->fit = RussianFit(sampleCounts, r->letters, r->page);
-        std::uint64_t upper = 0, lower = 0;
-        for (int b = 128; b < 256; ++b) {
-            const HighByte what = r->page[static_cast<std::size_t>(b - 128)];
-            const std::uint64_t n = sampleCounts[static_cast<std::size_t>(b)];
-            if (what == HighByte::Upper) upper += n;
-            if (what == HighByte::Lower) lower += n;
-        }
-        r->mostCaseBreaks = std::min(upper, lower);
+        // Each case break takes a small and a capital letter of its own.
+        const std::uint64_t most = std::min(CountOf(sampleCounts, r->page, {HighByte::Lower}),
+                                            CountOf(sampleCounts, r->page, {HighByte::Upper}));
+        r->leastFit = r->fit - kCaseBreakWeight * static_cast<double>(most);
     }
-    // Case breaks only lower a reading's fit, so the KOI8-R reading's fit without them and the
-    // others' fits less their most case breaks bound the evidence: most texts end here without
-    // a look at the bytes.
-    auto most = [](const Reading& r) {
-        return r.fit - kCaseBreakWeight * static_cast<double>(r.mostCaseBreaks);
+    // Case breaks only lower a fit, so these bounds settle most texts without a look at the bytes.
+    if (koi8.fit - std::max(win.leastFit, dos.leastFit) < kKoi8Margin) return false;
+    if (koi8.leastFit - std::max(win.fit, dos.fit) >= kKoi8Margin) return true;
+    const CaseBreaks breaks = CaseBreaksOf(sample, size);
+    auto fit = [](const Reading& r, std::size_t caseBreaks) {
+        return r.fit - kCaseBreakWeight * static_cast<double>(caseBreaks);
     };
-    if (koi8.fit - std::max(most(win), most(dos)) < kKoi8Margin) return false;
-    auto fit = [&](const Reading& r) {
-        const auto breaks = static_cast<double>(ShapeOf(sample, size, r.page).caseBreaks);
-        return r.fit - kCaseBreakWeight * breaks;
-    };
-    return fit(koi8) - std::max(fit(win), fit(dos)) >= kKoi8Margin;
+    return fit(koi8, breaks.koi8) - std::max(fit(win, breaks.win), fit(dos, breaks.dos)) >=
+           kKoi8Margin;
 }
 
 }  // namespace tallix

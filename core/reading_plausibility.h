@@ -87,7 +87,6 @@ struct SingleByteShape {
     std::size_t signs = 0;  ///< both kinds
     std::size_t odd = 0;
     std::size_t breaks = 0;
-    std::size_t caseBreaks = 0;  ///< the breaks of the first kind
 };
 
 /// The shape of the first min(size, 10000) bytes of a sample in a page.
@@ -120,7 +119,9 @@ Utf8Characters Utf8CharactersOf(const std::uint8_t* sample, std::size_t size);
 /// 4. both read as text: UTF-8 for at least 2 Cyrillic characters, a pictograph, or at least 3
 ///    multi-byte characters in all; the page for less, so that a tiny sample such as "Её" in
 ///    code page 1251 stays single-byte.
-bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const HighByteTable& singleByte);
+/// `sampleCounts` are the byte counts of the sample's first min(size, 10000) bytes.
+bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts,
+                     const HighByteTable& singleByte);
 
 /// How well the bytes above 127 of a sample fit Russian text when read in a single-byte page
 /// (`letters` its byte table, `page` its HighByteTable), as a log-likelihood in natural-log units
@@ -131,6 +132,15 @@ bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const HighByt
 double RussianFit(const ByteCounts& sampleCounts, const ByteTable& letters,
                   const HighByteTable& page);
 
+/// The case breaks of a sample read in each page: the places where a small letter is directly
+/// followed by a capital one. Of the first min(size, 10000) bytes.
+struct CaseBreaks {
+    std::size_t win = 0;
+    std::size_t dos = 0;
+    std::size_t koi8 = 0;
+};
+CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size);
+
 /// How far the KOI8-R evidence must reach for a sample to be read as KOI8-R, in RussianFit units.
 inline constexpr double kKoi8Margin = 8.0;
 /// What one case break (see SingleByteShape) is worth in RussianFit units: ln 10000, as much as a
@@ -138,12 +148,12 @@ inline constexpr double kKoi8Margin = 8.0;
 inline constexpr double kCaseBreakWeight = 9.210340371976184;
 
 /// True when a sample's bytes clearly say KOI8-R. Each of its readings as KOI8-R, Win and Dos
-/// gets its RussianFit less kCaseBreakWeight for each case break of that reading (see
-/// SingleByteShape); KOI8-R when that of KOI8-R is at least kKoi8Margin above both others. KOI8-R
-/// has the small letters where code page 1251 has the capitals, so a capitalised word of one is a
-/// small letter followed by capitals in the other; a text in all capitals has no case break in
-/// either, and its letters fit the norm only in its own page. `sampleCounts` are the byte counts
-/// of the sample's first min(size, 10000) bytes.
+/// gets its RussianFit less kCaseBreakWeight for each of its case breaks (see CaseBreaksOf); KOI8-R
+/// when that of KOI8-R is at least kKoi8Margin above both others. KOI8-R has the small letters
+/// where code page 1251 has the capitals, so a capitalised word of one is a small letter followed
+/// by capitals in the other; a text in all capitals has no case break in either, and its letters
+/// fit the norm only in its own page. `sampleCounts` are the byte counts of the sample's first
+/// min(size, 10000) bytes.
 bool Koi8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts);
 
 }  // namespace tallix

@@ -22,7 +22,8 @@ CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
     const HighByteTable& shape = singleByte == CodePage::Dos     ? kDosHighBytes
                                  : singleByte == CodePage::Koi8r ? kKoi8HighBytes
                                                                  : kWinHighBytes;
-    if (IsUtf8Sample(sample, size) && Utf8ReadingWins(sample, size, shape)) return CodePage::Utf8;
+    if (IsUtf8Sample(sample, size) && Utf8ReadingWins(sample, size, sampleCounts, shape))
+        return CodePage::Utf8;
     return singleByte;
 }
 
