@@ -1,13 +1,14 @@
-// Times a run through the window (offscreen, progress bar and caption kept current) over a
-// large cached text beside `tallix-cli --jobs 1` on the same file, in one run, and prints the
-// ratio. Not part of the test suite: only the ratio against the baseline measured in the same
-// run means anything.
+// Times runs through the window (offscreen, progress bar and caption kept current) beside
+// `tallix-cli` with its default jobs on the same cached input, in interleaved rounds, and prints
+// the ratio window / cli of each round: its median and its minimum. Two inputs: one 1 GiB text
+// and a folder of 20,000 files of 5 KiB. Not part of the test suite: only the ratios against the
+// baseline measured in the same rounds mean anything.
 //
-//   tallix_window_bench [--reps N] [--cli PATH] [FILE]
+//   tallix_window_bench [--rounds N] [--cli PATH] [--only file|folder]
 //
-// Without FILE it takes the engine benchmark's text, ${TALLIX_BENCH_DIR:-/tmp/tallix-bench}/
-// engine-cp1251.txt, generating it the same way when it is missing (delete the folder
-// afterwards). The window must stay within 1.1 x the command line.
+// The data is made once in ${TALLIX_BENCH_DIR:-/tmp/tallix-bench}/window (about 1.1 GiB; delete
+// the folder afterwards). The window must stay within 1.1 x the command line on both inputs; the
+// exit status is 3 when it does not.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,12 +21,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/engine_text.h"
 #include "commands/window_assembly.h"
-#include "core/run_count.h"
 #include "platform/posix_file_system.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
@@ -33,6 +34,10 @@
 extern char** environ;
 
 namespace {
+
+constexpr std::int64_t kBigBytes = std::int64_t{1} << 30;
+constexpr int kFolderFiles = 20000;
+constexpr std::size_t kSmallBytes = 5 * 1024;
 
 class CountingBoxes final : public tallix::MessageBoxes {
   public:
@@ -72,10 +77,71 @@ bool RunQuiet(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool Exists(const std::string& path) {
+bool IsFile(const std::string& path, std::int64_t size) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
 }
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The 1 GiB text and the folder of small files, made from the engine benchmark's text.
+std::string MakeData(const std::string& dir, std::string& big, std::string& folder) {
+    ::mkdir(dir.c_str(), 0755);
+    big = dir + "/big.txt";
+    folder = dir + "/folder";
+    const std::string text = dir + "/text-cp1251.txt";
+    if (!IsFile(text, 64 << 20)) {
+        std::fprintf(stderr, "generating %s...\n", text.c_str());
+        const std::string err =
+            tallix::bench::WriteBenchTexts(text, dir + "/text-utf8.txt", std::int64_t{64} << 20);
+        if (!err.empty()) return err;
+        // The text may come out a little longer: cut it to exactly 64 MiB.
+        if (::truncate(text.c_str(), std::int64_t{64} << 20) != 0) return "cannot cut " + text;
+        ::unlink((dir + "/text-utf8.txt").c_str());
+    }
+    const std::string piece = ReadAll(text);
+    if (!IsFile(big, kBigBytes)) {
+        std::fprintf(stderr, "generating %s...\n", big.c_str());
+        std::ofstream out(big, std::ios::binary | std::ios::trunc);
+        for (std::int64_t left = kBigBytes; left > 0;
+             left -= static_cast<std::int64_t>(piece.size()))
+            out.write(piece.data(), static_cast<std::streamsize>(std::min<std::int64_t>(
+                                        left, static_cast<std::int64_t>(piece.size()))));
+        if (!out) return "cannot write " + big;
+    }
+    char last[32];
+    std::snprintf(last, sizeof last, "/f%05d.txt", kFolderFiles - 1);
+    if (!IsFile(folder + last, kSmallBytes)) {
+        std::fprintf(stderr, "generating %s...\n", folder.c_str());
+        ::mkdir(folder.c_str(), 0755);
+        for (int i = 0; i < kFolderFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/f%05d.txt", i);
+            std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
+            // Different slices, so that the files do not all reach the same shares.
+            const std::size_t at =
+                (static_cast<std::size_t>(i) * 7919 * 64) % (piece.size() - kSmallBytes);
+            out.write(piece.data() + at, static_cast<std::streamsize>(kSmallBytes));
+            if (!out) return "cannot write the folder";
+        }
+    }
+    return {};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Input {
+    const char* label;
+    std::string path;
+    std::vector<double> cli, window, ratio;
+};
 
 }  // namespace
 
@@ -83,43 +149,34 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    int reps = 3;
-    constexpr std::int64_t kMib = 256;
+    int rounds = 11;
     std::string cli = TALLIX_CLI_PATH;
-    std::string file;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--reps" && i + 1 < argc)
-            reps = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--cli" && i + 1 < argc)
+        if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--cli" && i + 1 < argc) {
             cli = argv[++i];
-        else if (file.empty() && a[0] != '-')
-            file = a;
-        else {
-            std::fprintf(stderr, "usage: %s [--reps N] [--cli PATH] [FILE]\n", argv[0]);
+        } else if (a == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--rounds N] [--cli PATH] [--only file|folder]\n",
+                         argv[0]);
             return 2;
         }
     }
-    if (file.empty()) {
-        const char* dir = std::getenv("TALLIX_BENCH_DIR");
-        const std::string data = dir && *dir ? dir : "/tmp/tallix-bench";
-        file = data + "/engine-cp1251.txt";
-        if (!Exists(file)) {
-            std::fprintf(stderr, "generating %s (%lld MiB)...\n", file.c_str(),
-                         static_cast<long long>(kMib));
-            ::mkdir(data.c_str(), 0755);
-            const std::string err =
-                tallix::bench::WriteBenchTexts(file, data + "/engine-utf8.txt", kMib << 20);
-            if (!err.empty()) {
-                std::fprintf(stderr, "%s\n", err.c_str());
-                return 1;
-            }
-        }
-    }
-    if (!RunQuiet({"cat", file})) {  // brings the file into the cache
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+    const char* env = std::getenv("TALLIX_BENCH_DIR");
+    const std::string dir = std::string(env && *env ? env : "/tmp/tallix-bench") + "/window";
+    ::mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0755);
+    std::string big, folder;
+    if (const std::string err = MakeData(dir, big, folder); !err.empty()) {
+        std::fprintf(stderr, "%s\n", err.c_str());
         return 1;
     }
+    std::vector<Input> inputs;
+    if (only.empty() || only == "file") inputs.push_back({"1 GiB file", big, {}, {}, {}});
+    if (only.empty() || only == "folder") inputs.push_back({"20000 files", folder, {}, {}, {}});
 
     CountingBoxes boxes;
     tallix::PosixFileSystem fs;
@@ -128,40 +185,62 @@ int main(int argc, char** argv) {
     tallix::MainWindow& window = parts.window;
     window.Load();
     tallix::MenuCommands& commands = parts.commands;
-    commands.OpenPath(QByteArray::fromStdString(file));
     window.show();
     QCoreApplication::processEvents();
 
-    // The run alone, without a window, for context.
-    tallix::StatsState bare;
-    bare.Load();
-    bare.filePath = file;
-    bare.fileOpened = true;
-    double bestCli = 1e300, bestWindow = 1e300, bestCore = 1e300;
-    for (int r = 0; r < reps; ++r) {
-        // Alternated, so that both see the same state of the machine.
-        auto start = std::chrono::steady_clock::now();
-        if (!RunQuiet({cli, "--jobs", "1", file})) {
-            std::fprintf(stderr, "%s failed\n", cli.c_str());
-            return 1;
+    auto timeCli = [&](const std::string& path) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunQuiet({cli, path})) {
+            std::fprintf(stderr, "%s %s failed\n", cli.c_str(), path.c_str());
+            std::exit(1);
         }
-        bestCli = std::min(bestCli, Seconds(start));
-        start = std::chrono::steady_clock::now();
+        return Seconds(start);
+    };
+    auto timeWindow = [&](const std::string& path) {
+        commands.OpenPath(QByteArray::fromStdString(path));
+        const auto start = std::chrono::steady_clock::now();
         window.StartRun();
-        bestWindow = std::min(bestWindow, Seconds(start));
-        if (boxes.shown > 0 || !window.lastOutcome().tookPlace()) return 1;
-        start = std::chrono::steady_clock::now();
-        tallix::RunCount(bare, fs);
-        bestCore = std::min(bestCore, Seconds(start));
+        const double s = Seconds(start);
+        if (boxes.shown > 0 || !window.lastOutcome().tookPlace()) {
+            std::fprintf(stderr, "the window's run over %s failed\n", path.c_str());
+            std::exit(1);
+        }
+        return s;
+    };
+
+    // One untimed round brings everything into the cache and the window to its steady state.
+    for (const Input& in : inputs) {
+        timeCli(in.path);
+        timeWindow(in.path);
     }
-    struct stat st {};
-    ::stat(file.c_str(), &st);
-    const double mb = static_cast<double>(st.st_size) / 1e6;
-    std::printf("file          %s (%.0f MB)\n", file.c_str(), mb);
-    std::printf("tallix-cli -j1 %8.3f s  %7.0f MB/s\n", bestCli, mb / bestCli);
-    std::printf("core run only %8.3f s  %7.0f MB/s  (no window, for context)\n", bestCore,
-                mb / bestCore);
-    std::printf("window run    %8.3f s  %7.0f MB/s\n", bestWindow, mb / bestWindow);
-    std::printf("window / cli  %8.3f   (must stay within 1.1)\n", bestWindow / bestCli);
-    return bestWindow / bestCli <= 1.1 ? 0 : 3;
+    for (int r = 0; r < rounds; ++r) {
+        for (Input& in : inputs) {
+            // Alternated, so that neither always runs first on a state of the machine.
+            double c = 0, w = 0;
+            if (r % 2 == 0) {
+                c = timeCli(in.path);
+                w = timeWindow(in.path);
+            } else {
+                w = timeWindow(in.path);
+                c = timeCli(in.path);
+            }
+            in.cli.push_back(c);
+            in.window.push_back(w);
+            in.ratio.push_back(w / c);
+        }
+    }
+
+    std::printf("%d rounds; tallix-cli with its default jobs: %s\n", rounds, cli.c_str());
+    std::printf("%-12s %12s %12s %14s %10s\n", "input", "cli median", "window med.",
+                "window/cli med", "min");
+    bool within = true;
+    for (const Input& in : inputs) {
+        const double ratio = Median(in.ratio);
+        std::printf("%-12s %10.4f s %10.4f s %14.3f %10.3f\n", in.label, Median(in.cli),
+                    Median(in.window), ratio, *std::min_element(in.ratio.begin(), in.ratio.end()));
+        within = within && ratio <= 1.1;
+    }
+    std::printf("limit: window/cli median <= 1.1 on each input: %s\n",
+                within ? "held" : "NOT HELD");
+    return within ? 0 : 3;
 }
