@@ -15,21 +15,24 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
 
+#include "core/parallel_run.h"
 #include "core/program_info.h"
+#include "platform/default_jobs.h"
 #include "present/chart_page.h"
 #include "present/client_area.h"
 #include "present/layout_fonts.h"
 #include "present/menu_bar_style.h"
 #include "present/message_boxes.h"
-#include "present/progress_bar_sink.h"
 #include "present/result_list.h"
 #include "present/run_messages.h"
+#include "present/shared_progress.h"
 #include "present/window_geometry.h"
 #include "results/captions.h"
 
@@ -99,21 +102,27 @@ QByteArray SingleLocalPath(const QMimeData* mime) {
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
-class MainWindow::RunFeedback final : public RunObserver {
-  public:
-    explicit RunFeedback(MainWindow& window) : window_(window), sink_(window.progressBar_) {}
+namespace {
 
-    void RunStarted() override {
-        window_.setWindowTitle(QString::fromUtf8(kRunningCaption));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ProgressSink* Progress() override { return &sink_; }
-    ProgressBarSink& Sink() { return sink_; }
+// Steps of the progress bar's range; the bytes of a file are mapped onto them.
+constexpr int kBarSteps = 10000;
+// How often the bar follows the run: at most ten redraws a second.
+constexpr std::chrono::milliseconds kProgressEvery{100};
+
+// What the run's thread tells the window: the progress, and the flag that stops the run.
+class RunFeedback final : public RunObserver {
+  public:
+    RunFeedback(SharedProgress& progress, const StopFlag& stop)
+        : progress_(progress), stop_(stop) {}
+    ProgressSink* Progress() override { return &progress_; }
+    const StopFlag* Stop() override { return &stop_; }
 
   private:
-    MainWindow& window_;
-    ProgressBarSink sink_;
+    SharedProgress& progress_;
+    const StopFlag& stop_;
 };
+
+}  // namespace
 
 MainWindow::MainWindow(Services services) : services_(std::move(services)) {
     InitPresentResources();
@@ -215,7 +224,7 @@ void MainWindow::BuildControls() {
     progressBar_ = new QProgressBar(client_);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar_->setTextVisible(false);
-    progressBar_->setRange(0, ProgressBarSink::kBarSteps);
+    progressBar_->setRange(0, kBarSteps);
     progressBar_->setValue(0);
     progressBar_->setGeometry(PxRect(kProgressBar));
 
@@ -309,19 +318,22 @@ void MainWindow::FolderChosen(const std::string& path) {
 
 void MainWindow::StartRun() {
     if (running_) return;
-    running_ = true;
-    const QString captionBefore = windowTitle();
-    RunFeedback feedback(*this);
-    RunOutcome outcome = RunCount(state_, *services_.fileSystem, &feedback);
-    running_ = false;
-    // The bar shows where the run really ended, also after a failure.
-    if (outcome.kind != RunKind::NothingChosen) feedback.Sink().Flush();
-
-    if (outcome.kind == RunKind::NothingChosen) {
+    if (!state_.fileOpened && !state_.folderOpened) {
+        lastOutcome_ = RunOutcome{};
         messageBoxes().Show(this, QString::fromUtf8(kNothingChosenText),
                             QString::fromUtf8(kNothingChosenTitle));
-    } else if (!outcome.error) {
-        setWindowTitle(captionBefore);
+        emit RunFinished();
+        return;
+    }
+    RunOutcome outcome = CountOffThread();
+    if (outcome.stopped) {
+        // The window is closing: nothing of the run is kept.
+        lastOutcome_ = std::move(outcome);
+        emit RunFinished();
+        return;
+    }
+
+    if (!outcome.error) {
         messageBoxes().Show(this, FatalRunText(outcome));
     } else {
         const NumberFormat format = LocaleNumberFormat();
@@ -332,7 +344,37 @@ void MainWindow::StartRun() {
     }
     lastOutcome_ = std::move(outcome);
     emit RunFinished();
-    if (closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+RunOutcome MainWindow::CountOffThread() {
+    running_ = true;
+    const auto done = qScopeGuard([this] { running_ = false; });
+    const QString captionBefore = windowTitle();
+    setWindowTitle(QString::fromUtf8(kRunningCaption));
+    progress_.Reset();
+    progressBar_->setValue(0);
+    // Counted into a copy on the run's thread: the window's statistics change only once the run
+    // is over, and not at all when it is stopped.
+    StatsState work = state_;
+    RunOutcome outcome;
+    const unsigned jobs = services_.jobs ? services_.jobs : DefaultJobs();
+    run_.Exec(
+        [&] {
+            RunFeedback feedback(progress_, run_.Stop());
+            outcome = RunCountParallel(work, *services_.fileSystem, jobs, &feedback);
+        },
+        [this] { progressBar_->setValue(BarStep(progress_.Read(), kBarSteps)); }, kProgressEvery);
+    if (outcome.stopped) return outcome;
+    if (!outcome.error) setWindowTitle(captionBefore);
+    // The choice may have changed meanwhile (a path handed over by a later start): it is kept.
+    work.fileOpened = state_.fileOpened;
+    work.folderOpened = state_.folderOpened;
+    work.filePath = state_.filePath;
+    work.folderPath = state_.folderPath;
+    state_ = std::move(work);
+    // Where the last file applied ended; a run that read nothing shows no progress.
+    progressBar_->setValue(outcome.counted() > 0 ? BarStep(progress_.Read(), kBarSteps) : 0);
+    return outcome;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -348,12 +390,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        // The run ends first; the window closes right after it.
-        closeAfterRun_ = true;
-        event->ignore();
-        return;
-    }
+    // Closing stops a run at once: the count ends within a block's work and is not kept.
+    run_.StopAndWait();
     QMainWindow::closeEvent(event);
 }
 

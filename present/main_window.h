@@ -9,7 +9,9 @@
 #include "core/file_system.h"
 #include "core/run_count.h"
 #include "core/stats_state.h"
+#include "present/background_run.h"
 #include "present/main_menus.h"
+#include "present/shared_progress.h"
 #include "results/letter_norm.h"
 #include "results/number_text.h"
 #include "results/rows.h"
@@ -31,9 +33,10 @@ class ResultList;
 
 /// The one window of the program: menus, the page tabs over the two pages of three result
 /// lists each, the progress bar, the start button and the status strip with its clock. It owns
-/// the statistics for its lifetime and the rows its lists show; the start button runs the count
-/// on the interface thread. The controls keep the object names of the layout they were drawn
-/// after ("TS", "Command1", "LV", ...), by which tests find them.
+/// the statistics for its lifetime and the rows its lists show. The start button counts on the
+/// parallel engine off the interface thread, which meanwhile shows the progress and takes no
+/// input but the window's close, which stops the run. The controls keep the object names of the
+/// layout they were drawn after ("TS", "Command1", "LV", ...), by which tests find them.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
@@ -43,6 +46,8 @@ class MainWindow final : public QMainWindow {
         FileSystem* fileSystem = nullptr;  ///< required
         /// True when another copy of the program is running; unset means never.
         std::function<bool()> anotherCopyRunning;
+        /// Worker threads of a run; 0 means DefaultJobs(), as on the command line.
+        unsigned jobs = 0;
     };
 
     explicit MainWindow(Services services);
@@ -84,6 +89,8 @@ class MainWindow final : public QMainWindow {
     /// the other at -20000 pixels and disabled.
     void ShowSelectedPage();
     /// A press of the start button: the run over the chosen file or folder, or the guard box.
+    /// Returns once the run has ended; meanwhile the window repaints, follows the run on the
+    /// progress bar and drops user input, and closing it stops the run.
     void StartRun();
     /// Every list takes its rows of `lists` and shows them sorted by its sort column.
     void ShowRows(const ResultLists& lists);
@@ -110,10 +117,10 @@ class MainWindow final : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    class RunFeedback;
-
     void BuildControls();
     void UpdateClock();
+    /// The run itself, on worker threads: takes its statistics over unless it was stopped.
+    RunOutcome CountOffThread();
     /// The chart page takes the letter counts of the run that just ended.
     void RefreshChart();
 
@@ -131,7 +138,8 @@ class MainWindow final : public QMainWindow {
     QStatusBar* statusStrip_ = nullptr;
     QLabel* clock_ = nullptr;
     bool running_ = false;
-    bool closeAfterRun_ = false;
+    BackgroundRun run_;
+    SharedProgress progress_;
     RunOutcome lastOutcome_;
 };
 

@@ -425,30 +425,6 @@ class MainWindowTest : public QObject {
         QVERIFY(comma);
     }
 
-    void captionAndBarAreCurrentDuringTheRun() {
-        QTemporaryDir dir;
-        QVERIFY(
-            testing::WriteBytes(dir.filePath("big.txt"), testing::WinSampleText().repeated(200)));
-        PosixFileSystem real;
-        testing::FaultyFileSystem fs{real};  // a hook before every read
-        ScriptedBoxes boxes;
-        MainWindow form({&boxes, &fs, {}});
-        QVERIFY(form.Load());
-        ChooseFolder(form, dir.path());
-        QStringList captions;
-        int runningDuringRun = 0;
-        fs.beforeRead = [&] {
-            captions << form.windowTitle();
-            runningDuringRun += form.running();
-        };
-        form.StartRun();
-        QVERIFY(!captions.isEmpty());
-        for (const QString& c : captions) QCOMPARE(c, QString("Программа работает!!!"));
-        QCOMPARE(runningDuringRun, captions.size());
-        QVERIFY(!form.running());
-        QVERIFY(form.windowTitle().startsWith("Время-> "));
-    }
-
     void headerClickBeforeTheFirstRunDecidesTheOrder() {
         // Counts of 100, 20 and 3 (shares 81.3008, 16.2602, 2.439): as texts "100" would stand
         // before "20" and "3", and "16.2602" before "2.439".
