@@ -8,17 +8,6 @@ namespace tallix {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i] and its code point; length 0 when there is none.
-struct Decoded {
-    std::size_t length;
-    char32_t codePoint;
-};
-
-Decoded DecodeAt(std::string_view s, std::size_t i) {
-    const Utf8Char ch = DecodeUtf8(s, i);
-    return ch.valid ? Decoded{ch.length, ch.codePoint} : Decoded{0, 0};
-}
-
 // Characters that show nothing or steer the display: controls, and the marks that change the
 // direction or the joining of text (a name could otherwise look like another one).
 bool Invisible(char32_t cp) {
@@ -57,9 +46,9 @@ void AppendEscape(std::string& out, std::uint8_t b) {
 std::string Quote(std::string_view s, bool always) {
     bool plain = !s.empty();
     for (std::size_t i = 0; i < s.size() && plain;) {
-        const Decoded d = DecodeAt(s, i);
-        plain = d.length != 0 && !Invisible(d.codePoint) && Plain(d.codePoint);
-        i += d.length;
+        const Utf8Char c = DecodeUtf8(s, i);
+        plain = c.valid && !Invisible(c.codePoint) && Plain(c.codePoint);
+        i += c.length;
     }
     if (plain && !always) return std::string(s);
 
@@ -74,21 +63,21 @@ std::string Quote(std::string_view s, bool always) {
         open = want;
     };
     for (std::size_t i = 0; i < s.size();) {
-        const Decoded d = DecodeAt(s, i);
-        if (d.length == 0 || Invisible(d.codePoint)) {
+        const Utf8Char c = DecodeUtf8(s, i);
+        if (!c.valid || Invisible(c.codePoint)) {
             enter(Open::Escapes);
-            for (std::size_t k = 0; k < std::max<std::size_t>(d.length, 1); ++k) {
+            for (std::size_t k = 0; k < c.length; ++k) {
                 AppendEscape(out, static_cast<std::uint8_t>(s[i + k]));
             }
-            i += std::max<std::size_t>(d.length, 1);
-        } else if (d.codePoint == '\'') {
+            i += c.length;
+        } else if (c.codePoint == '\'') {
             enter(Open::None);
             out += "\\'";
             ++i;
         } else {
             enter(Open::Quote);
-            out.append(s.substr(i, d.length));
-            i += d.length;
+            out.append(s.substr(i, c.length));
+            i += c.length;
         }
     }
     if (out.empty()) return "''";
