@@ -33,7 +33,8 @@ std::array<std::uint64_t, kFlatSlotCount> Slots(const ByteCounts& totals) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inputSize) {
     if (inputSize < 3) return 0;
     // Three bytes of set-up: the limits of the byte counter and where the text is cut.
-    const ByteHistogram::Limits limits{1 + std::uint64_t{input[0]} * 7,
+    // A fold walks the whole pair table, so folds come at least 256 bytes apart.
+    const ByteHistogram::Limits limits{256 + std::uint64_t{input[0]} * 256,
                                        std::uint64_t{input[1]} * 3};
     const std::uint8_t* data = input + 3;
     const std::size_t size = inputSize - 3;
