@@ -325,7 +325,14 @@ void MainWindow::StartRun() {
         emit RunFinished();
         return;
     }
-    RunOutcome outcome = CountOffThread();
+    RunOutcome outcome;
+    try {
+        outcome = CountOffThread();
+    } catch (...) {
+        // Out of memory: the box is the application's (GuardedApplication); the run is over.
+        emit RunFinished();
+        throw;
+    }
     if (outcome.stopped) {
         // The window is closing: nothing of the run is kept.
         lastOutcome_ = std::move(outcome);
@@ -358,12 +365,20 @@ RunOutcome MainWindow::CountOffThread() {
     StatsState work = state_;
     RunOutcome outcome;
     const unsigned jobs = services_.jobs ? services_.jobs : DefaultJobs();
-    run_.Exec(
-        [&] {
-            RunFeedback feedback(progress_, run_.Stop());
-            outcome = RunCountParallel(work, *services_.fileSystem, jobs, &feedback);
-        },
-        [this] { progressBar_->setValue(BarStep(progress_.Read(), kBarSteps)); }, kProgressEvery);
+    try {
+        run_.Exec(
+            [&] {
+                RunFeedback feedback(progress_, run_.Stop());
+                outcome = RunCountParallel(work, *services_.fileSystem, jobs, &feedback);
+            },
+            [this] { progressBar_->setValue(BarStep(progress_.Read(), kBarSteps)); },
+            kProgressEvery);
+    } catch (...) {
+        // A run that failed so (out of memory) leaves the window as it was before.
+        setWindowTitle(captionBefore);
+        progressBar_->setValue(0);
+        throw;
+    }
     if (outcome.stopped) return outcome;
     if (!outcome.error) setWindowTitle(captionBefore);
     // The choice may have changed meanwhile (a path handed over by a later start): it is kept.

@@ -1,5 +1,7 @@
 // Running out of memory in an event handler, or in a run on its own thread, ends the action
 // with a box instead of aborting the program.
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -8,6 +10,8 @@
 
 #include "present/background_run.h"
 #include "present/guarded_application.h"
+#include "present/main_window.h"
+#include "tests/support/faulty_file_system.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -64,6 +68,42 @@ class OutOfMemoryTest : public QObject {
         QEvent event(QEvent::User);
         QVERIFY(QCoreApplication::sendEvent(&next, &event));
         QVERIFY(ran);
+        static_cast<GuardedApplication*>(qApp)->SetBoxes(nullptr);
+    }
+
+    // A run out of memory on its thread, started by a click: one box, the window as before the
+    // click, and the next run goes as usual.
+    void aWindowRunOutOfMemoryLeavesTheWindowAsItWas() {
+        QTemporaryDir dir;
+        QVERIFY(testing::WriteBytes(dir.filePath("a.txt"), testing::WinSampleText()));
+        QVERIFY(testing::WriteBytes(dir.filePath("b.txt"), testing::DosSampleText()));
+        PosixFileSystem real;
+        testing::FaultyFileSystem files(real);
+        files.Break(dir.filePath("b.txt").toStdString(), {.outOfMemory = true});
+        testing::ScriptedBoxes boxes;
+        static_cast<GuardedApplication*>(qApp)->SetBoxes(&boxes);
+        for (unsigned jobs : {1u, 4u}) {
+            MainWindow window({&boxes, &files, {}, jobs});
+            QVERIFY(window.Load());
+            window.stats().folderPath = dir.path().toStdString();
+            window.stats().folderOpened = true;
+            window.startButton()->setEnabled(true);
+            window.setWindowTitle("Папка " + dir.path());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            boxes.shown.clear();
+            QTest::mouseClick(window.startButton(), Qt::LeftButton);
+            QCOMPARE(boxes.shown.size(), std::size_t{1});
+            QCOMPARE(boxes.shown[0].text, QString::fromUtf8(kOutOfMemoryText));
+            QCOMPARE(window.windowTitle(), "Папка " + dir.path());
+            QCOMPARE(window.stats().totalChars, Count{0});
+
+            files.Break(dir.filePath("b.txt").toStdString(), {});
+            QTest::mouseClick(window.startButton(), Qt::LeftButton);
+            QCOMPARE(boxes.shown.size(), std::size_t{1});
+            QVERIFY(window.stats().totalChars > 0);
+            files.Break(dir.filePath("b.txt").toStdString(), {.outOfMemory = true});
+        }
         static_cast<GuardedApplication*>(qApp)->SetBoxes(nullptr);
     }
 };
