@@ -11,8 +11,8 @@ class MainWindow;
 inline constexpr const char* kReportFileFilter =
     " Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|";
 
-/// What the report is written from: the rows of LV, LV1 and LV2 as the window shows them, in
-/// their display order, and totalChars.
+/// What the report is written from: the rows of the three totals lists as the window shows
+/// them, in their display order, and totalChars.
 ReportInput ReportInputFromWindow(const MainWindow& window);
 
 /// "Сохранить": asks the chooser for a file name and writes the report there, replacing the

@@ -64,7 +64,7 @@ struct RunOutcome {
     std::size_t notCounted() const;
 };
 
-/// Counts the files of a run, one call per file in the run's order, into the per-file counts.
+/// Counts the files of a run, one call per file in the run's order, into the file counts.
 /// The run driver decides which files, in which order, and what becomes of their counts; a
 /// counter only decides how the bytes are read (one by one, or several files at once).
 class FileCounter {
