@@ -7,6 +7,18 @@
 
 namespace tallix {
 
+JsonValue::JsonValue() = default;
+JsonValue::JsonValue(bool b) : v_(b) {}
+JsonValue::JsonValue(Number n) : v_(std::move(n)) {}
+JsonValue::JsonValue(std::string s) : v_(std::move(s)) {}
+JsonValue::JsonValue(Array a) : v_(std::move(a)) {}
+JsonValue::JsonValue(Object o) : v_(std::move(o)) {}
+JsonValue::JsonValue(const JsonValue&) = default;
+JsonValue::JsonValue(JsonValue&&) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue&) = default;
+JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+JsonValue::~JsonValue() = default;
+
 bool JsonValue::boolean() const {
     const bool* b = std::get_if<bool>(&v_);
     return b != nullptr && *b;

@@ -29,12 +29,18 @@ class JsonValue {
         std::string text;
     };
 
-    JsonValue() = default;  ///< null
-    explicit JsonValue(bool b) : v_(b) {}
-    explicit JsonValue(Number n) : v_(std::move(n)) {}
-    explicit JsonValue(std::string s) : v_(std::move(s)) {}
-    explicit JsonValue(Array a) : v_(std::move(a)) {}
-    explicit JsonValue(Object o) : v_(std::move(o)) {}
+    // Defined where JsonMember is complete.
+    JsonValue();  ///< null
+    explicit JsonValue(bool b);
+    explicit JsonValue(Number n);
+    explicit JsonValue(std::string s);
+    explicit JsonValue(Array a);
+    explicit JsonValue(Object o);
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+    ~JsonValue();
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     bool isNull() const { return kind() == Kind::Null; }

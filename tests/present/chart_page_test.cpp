@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QToolTip>
 #include <QValueAxis>
 #include <vector>
 
@@ -111,6 +112,20 @@ class ChartPageTest : public QObject {
         QVERIFY(page.Chart()->localizeNumbers());
         QCOMPARE(page.Chart()->locale(), QLocale());
         QVERIFY(page.ShareAxis()->labelFormat().endsWith('%'));
+    }
+
+    void hoveringABarShowsItsNumbers() {
+        ChartPage page;
+        page.resize(633, 297);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.SetNorm(CharClass::Rus, RusNorm());
+        page.SetRun(RusCounts(), EngCounts());
+        emit page.NormSet()->hovered(true, 1);  // the norm's bar tells the same as the run's
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("Б: 2 — 20,00 % (норма 50,00 %)"));
+        emit page.RunSet()->hovered(false, 1);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void switchesChangeClassAndOrder() {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "results/text_escape.h"
+
 namespace tallix {
 namespace {
 
@@ -129,6 +131,27 @@ TEST(JsonValueTest, Strings) {
     const JsonValue o = Parse(R"({"\udccc\u0416": 1})");
     ASSERT_EQ(o.object().size(), 1u);
     EXPECT_EQ(o.object()[0].key, "\xCC\xD0\x96");
+}
+
+TEST(JsonValueTest, ReadsBackEveryByteStringTheWriterEscapes) {
+    std::string every;
+    for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    const std::string cases[] = {
+        "",
+        "plain.txt",
+        "Мир \xD0\x96 \xF0\x9F\x98\x80",          // valid UTF-8 passes through
+        "\xCC\xE8\xF0.txt",                      // cp1251 bytes
+        "\xED\xA0\x80 \xC0\x80 \xF4\x90\x80\x80",  // surrogate, overlong, beyond U+10FFFF
+        "\xD0",                                  // a sequence cut short
+        "a\"b\\c\n\r\t\x01\x7F",
+        std::string("nul\0byte", 8),
+        every,
+    };
+    for (const std::string& bytes : cases) {
+        const Result<JsonValue> v = ParseJson(JsonString(bytes));
+        ASSERT_TRUE(v.ok()) << JsonString(bytes) << ": " << v.error();
+        EXPECT_EQ(v->string(), bytes) << JsonString(bytes);
+    }
 }
 
 TEST(JsonValueTest, ByteOrderMarkIsSkipped) {

@@ -1,0 +1,52 @@
+// The JSON reader and the norm reader on arbitrary input: they never crash, a refusal says
+// where; an accepted norm has shares from 0 to 100 summing to 100 per class; and any byte
+// string the JSON writer escapes reads back as the same bytes.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "results/json_value.h"
+#include "results/letter_norm.h"
+#include "results/text_escape.h"
+
+using namespace tallix;
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const Result<JsonValue> json = ParseJson(text);
+    if (!json) Check(json.error().starts_with("line "));
+
+    const Result<LetterNorm> norm = ParseNorm(text);
+    if (norm) {
+        Check(json.ok());
+        Check(norm->rus || norm->eng);
+        for (CharClass c : {CharClass::Rus, CharClass::Eng}) {
+            const std::vector<double>* shares = norm->Shares(c);
+            if (shares == nullptr) continue;
+            Check(shares->size() == static_cast<std::size_t>(SlotCount(c)));
+            double sum = 0;
+            for (double s : *shares) {
+                Check(s >= 0 && s <= 100);
+                sum += s;
+            }
+            Check(std::fabs(sum - 100) < 1e-6);
+        }
+    } else {
+        Check(!norm.error().empty());
+    }
+
+    const Result<JsonValue> back = ParseJson(JsonString(text));
+    Check(back.ok() && back->isString() && back->string() == text);
+    return 0;
+}
