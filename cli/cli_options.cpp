@@ -25,76 +25,137 @@ std::string PageNames(std::string_view separator, std::string_view last) {
 
 using Parsed = Result<CliOptions>;
 
-Status SetValue(CliOptions& o, std::string_view name, std::string_view value) {
-    if (name == "--code-page") {
-        if (value == kDetectName) {
-            o.codePage = CodePageChoice{};
-        } else if (const auto page = CodePageNamed(value)) {
-            o.codePage = CodePageChoice{false, *page};
-        } else {
-            return Status::Error("invalid code page " + QuoteValue(value) + " (choose " +
-                                 PageNames(", ", " or ") + ")");
-        }
-    } else if (name == "--report") {
-        if (value.empty()) return Status::Error("--report needs a file name");
-        o.reportPath = std::string(value);
-    } else if (name == "--compare") {
-        if (value.empty()) return Status::Error("--compare needs ru, en or a norm file");
-        o.compare = std::string(value);
-    } else if (name == "--format") {
-        if (value == "text") {
-            o.format = OutputFormat::Text;
-        } else if (value == "csv") {
-            o.format = OutputFormat::Csv;
-        } else if (value == "json") {
-            o.format = OutputFormat::Json;
-        } else {
-            return Status::Error("invalid format " + QuoteValue(value) +
-                                 " (choose text, csv or json)");
-        }
-    } else {  // --jobs
-        unsigned n = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > kMaxJobs) {
-            return Status::Error("invalid number of jobs " + QuoteValue(value) + " (1 to " +
-                                 std::to_string(kMaxJobs) + ")");
-        }
-        o.jobs = n;
+// ASCII letters in lower case: option values are read regardless of case.
+std::string Lower(std::string_view value) {
+    std::string out(value);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return Status::Ok();
+    return out;
 }
+
+struct Parser {
+    CliOptions o;
+    std::unique_ptr<GlobFilter> globs;
+
+    Status SetValue(std::string_view name, std::string_view raw) {
+        const std::string value = Lower(raw);
+        if (name == "--code-page") {
+            if (value == kDetectName) {
+                o.codePage = CodePageChoice{};
+            } else if (const auto page = CodePageNamed(value == "utf-8" ? "utf8" : value)) {
+                o.codePage = CodePageChoice{false, *page};
+            } else {
+                return Status::Error("invalid code page " + QuoteValue(raw) + " (choose " +
+                                     PageNames(", ", " or ") + ")");
+            }
+        } else if (name == "--report") {
+            if (raw.empty()) return Status::Error("--report needs a file name");
+            o.reportPath = std::string(raw);
+        } else if (name == "--compare") {
+            if (raw.empty()) return Status::Error("--compare needs ru, en or a norm file");
+            o.compare = value == "ru" || value == "en" ? value : std::string(raw);
+        } else if (name == "--format") {
+            if (value == "text") {
+                o.format = OutputFormat::Text;
+            } else if (value == "csv") {
+                o.format = OutputFormat::Csv;
+            } else if (value == "json") {
+                o.format = OutputFormat::Json;
+            } else {
+                return Status::Error("invalid format " + QuoteValue(raw) +
+                                     " (choose text, csv or json)");
+            }
+        } else if (name == "--glob") {
+            if (!globs) globs = std::make_unique<GlobFilter>();
+            if (Status s = globs->Add(raw); !s) {
+                return Status::Error("invalid glob " + QuoteValue(raw) + ": " + s.error());
+            }
+        } else {  // --jobs
+            unsigned n = 0;
+            const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), n);
+            if (ec != std::errc{} || end != raw.data() + raw.size() || n < 1 || n > kMaxJobs) {
+                return Status::Error("invalid number of jobs " + QuoteValue(raw) + " (1 to " +
+                                     std::to_string(kMaxJobs) + ")");
+            }
+            o.jobs = n;
+        }
+        return Status::Ok();
+    }
+};
 
 bool TakesValue(std::string_view name) {
     return name == "--code-page" || name == "--report" || name == "--format" || name == "--jobs" ||
-           name == "--compare";
+           name == "--glob" || name == "--compare";
+}
+
+// What merge takes besides its files.
+bool MergeTakes(std::string_view name) {
+    return name == "--report" || name == "--format" || name == "--compare" || name == "-h" ||
+           name == "--help";
 }
 
 }  // namespace
 
 Parsed ParseCliOptions(int argc, const char* const* argv) {
-    CliOptions o;
-    bool havePath = false;
+    Parser p;
+    CliOptions& o = p.o;
     bool optionsEnded = false;
-    for (int i = 0; i < argc; ++i) {
+    int i = 0;
+    if (argc > 0 && std::string_view(argv[0]) == "merge") {
+        o.merge = true;
+        i = 1;
+    }
+    const auto refused = [&](std::string_view option) {
+        return o.merge && !MergeTakes(option.substr(0, option.find('=')));
+    };
+    for (; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (havePath) return Parsed::Error("only one PATH may be given");
-            o.path = std::string(arg);
-            havePath = true;
+            o.paths.emplace_back(arg);
             continue;
         }
         if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
+            continue;
+        }
+        if (refused(arg)) return Parsed::Error("unknown option " + QuoteValue(arg) + " for merge");
+        if (arg == "--help") {
             o.help = true;
-        } else if (arg == "-V" || arg == "--version") {
+        } else if (arg == "--version") {
             o.version = true;
+        } else if (arg == "--recursive") {
+            o.recursive = true;
+        } else if (arg == "--decompress") {
+            o.decompress = true;
+        } else if (!arg.starts_with("--")) {
+            // Short options, several flags at once ("-rz"); -g takes the rest or the next one.
+            for (std::size_t k = 1; k < arg.size(); ++k) {
+                const char c = arg[k];
+                if (c == 'h') {
+                    o.help = true;
+                } else if (c == 'V') {
+                    o.version = true;
+                } else if (c == 'r') {
+                    o.recursive = true;
+                } else if (c == 'z') {
+                    o.decompress = true;
+                } else if (c == 'g') {
+                    std::string_view value = arg.substr(k + 1);
+                    if (value.empty()) {
+                        if (i + 1 >= argc) return Parsed::Error("option '-g' needs a value");
+                        value = argv[++i];
+                    }
+                    if (Status s = p.SetValue("--glob", value); !s) return Parsed::Error(s.error());
+                    break;
+                } else {
+                    return Parsed::Error("unknown option " + QuoteValue(arg));
+                }
+            }
         } else {
             const auto eq = arg.find('=');
             const std::string_view name = arg.substr(0, eq);
-            if (!arg.starts_with("--") || !TakesValue(name)) {
-                return Parsed::Error("unknown option " + QuoteValue(arg));
-            }
+            if (!TakesValue(name)) return Parsed::Error("unknown option " + QuoteValue(arg));
             std::string_view value;
             if (eq != std::string_view::npos) {
                 value = arg.substr(eq + 1);
@@ -103,14 +164,19 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
             } else {
                 return Parsed::Error("option " + QuoteValue(name) + " needs a value");
             }
-            if (Status s = SetValue(o, name, value); !s) return Parsed::Error(s.error());
+            if (Status s = p.SetValue(name, value); !s) return Parsed::Error(s.error());
         }
     }
-    if (o.help || o.version) return o;
-    if (!havePath) return Parsed::Error("no PATH given");
-    if (o.path.empty()) return Parsed::Error("PATH is empty");
+    if (p.globs && !p.globs->Empty()) o.globs = std::move(p.globs);
+    if (o.help || o.version) return std::move(o);
+    if (o.paths.empty())
+        return Parsed::Error(o.merge ? "merge: no JSON file given" : "no PATH given");
+    for (const std::string& path : o.paths) {
+        if (path.empty())
+            return Parsed::Error(o.merge ? "merge: a JSON file name is empty" : "PATH is empty");
+    }
     if (o.jobs == 0) o.jobs = DefaultJobs();
-    return o;
+    return std::move(o);
 }
 
 std::string HelpText() {
@@ -121,15 +187,26 @@ std::string HelpText() {
     } else {
         pages += "\n" + std::string(34, ' ');
     }
-    return "Usage: tallix-cli [options] PATH\n"
-           "Counts the Russian letters, English letters, signs and digits of a text file, or of\n"
-           "every file lying directly in a folder, and prints each character's count and share.\n"
+    return "Usage: tallix-cli [options] PATH...\n"
+           "       tallix-cli merge [--format F] [--report FILE] [--compare N] JSON...\n"
+           "Counts the Russian letters, English letters, signs and digits of text files, and\n"
+           "prints each character's count and share. PATH is a file, a folder (its files are\n"
+           "counted) or '-' for standard input; several PATHs are counted as one run, in the\n"
+           "order given, a folder's files in name order.\n"
            "\n"
            "Options:\n"
            "  --code-page " +
            pages +
            "code page of the texts (default auto: detected for\n"
            "                                  every file from its first 10000 bytes)\n"
+           "  -r, --recursive                 count the files of subfolders too (depth first,\n"
+           "                                  in name order; links to folders not followed)\n"
+           "  -g, --glob PATTERN              count only the files of the folders that match\n"
+           "                                  PATTERN; !PATTERN leaves them out (repeatable, the\n"
+           "                                  last match decides; gitignore rules, relative to\n"
+           "                                  the folder given; files given by name always count)\n"
+           "  -z, --decompress                read gzip, bzip2, xz and zstd files (known by their\n"
+           "                                  first bytes) as their content\n"
            "  --report FILE                   also write the statistics report to FILE (code\n"
            "                                  page 1251, CR LF), replacing it\n"
            "  --format text|csv|json          standard output format (default text)\n"
@@ -141,27 +218,38 @@ std::string HelpText() {
            "  -h, --help                      show this help and exit\n"
            "  -V, --version                   show the version and exit\n"
            "  --                              end of options (for a PATH that starts with '-')\n"
+           "  Option values may be given in any case (--code-page UTF-8, --format JSON).\n"
+           "\n"
+           "Merge:\n"
+           "  'tallix-cli merge' reads the --format json outputs of runs and gives exactly what\n"
+           "  one run over all their files, in the order given, would give: counts, shares,\n"
+           "  best shares and their files, report. A file named 'merge' is given as ./merge.\n"
            "\n"
            "Output:\n"
            "  text  the statistics as the report shows them, in UTF-8, with the decimal\n"
            "        separator of the locale\n"
            "  csv   one row per character: class,label,count,share,best_share,best_file\n"
            "        (RFC 4180, UTF-8, CR LF, a point as decimal separator)\n"
-           "  json  the same per character, plus the totals and every file with its code page,\n"
-           "        or with the reason it was skipped or failed (a point as decimal separator)\n"
+           "  json  the same per character with its highest_share (the highest share any one\n"
+           "        file reached, unrounded, which merge needs), plus the totals and every file\n"
+           "        with its code page and whether it looks binary, or with the reason it was\n"
+           "        skipped or failed (a point as decimal separator)\n"
            "  With --compare every letter adds letter_share (percent of its class's letters),\n"
            "  norm_share and difference; the measures of fit of each letter class (chi-square,\n"
            "  total variation distance, index of coincidence) follow the text and are under\n"
            "  \"compare\" in JSON.\n"
-           "  File names are raw bytes. In JSON a byte that is not part of valid UTF-8 is\n"
-           "  written as the escape \\udcXX, XX being the byte in hex (as Python's\n"
-           "  'surrogateescape' reads it back); in CSV such a byte becomes U+FFFD.\n"
-           "  The run's summary goes to standard error, and so does a progress bar on long\n"
-           "  runs when standard error is a terminal.\n"
+           "  Files are named by their path relative to the folder given. A file met again\n"
+           "  under another name (a link) is counted once and named as skipped. File names are\n"
+           "  raw bytes. In JSON a byte that is not part of valid UTF-8 is written as the\n"
+           "  escape \\udcXX, XX being the byte in hex (as Python's 'surrogateescape' reads it\n"
+           "  back); in CSV such a byte becomes U+FFFD.\n"
+           "  The run's summary goes to standard error: files not counted, subfolders left out,\n"
+           "  files that look binary (a NUL byte among their first 10000 bytes); so does a\n"
+           "  progress bar on long runs when standard error is a terminal.\n"
            "\n"
            "Exit status:\n"
            "  0  everything was counted\n"
-           "  1  some files of the folder were not counted (each is named on standard error)\n"
+           "  1  some files were not counted (each is named on standard error)\n"
            "  2  usage error, nothing could be counted, the report or standard output could\n"
            "     not be written, or out of memory\n"
            "  130, 143  stopped by SIGINT or SIGTERM (nothing written, the old report kept)\n";

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -51,6 +52,8 @@ struct ParallelFileCounter::Impl {
     struct ChunkedFile {
         std::size_t index = 0;
         std::unique_ptr<ByteSource> source;
+        std::optional<FileIdentity> identity;
+        bool binary = false;
         std::int64_t length = 0;
         CodePage page = CodePage::Win;
         std::int64_t chunks = 0;
@@ -97,7 +100,7 @@ struct ParallelFileCounter::Impl {
     }
 
     // An exception must not leave a thread: a worker that fails so (out of memory) hands the
-    // exception to the thread that applies the counts, which throws it from Count, and the other
+    // exception to the thread that applies the counts, which throws it from Scan, and the other
     // workers end.
     void Work() {
         try {
@@ -175,22 +178,29 @@ struct ParallelFileCounter::Impl {
         auto opened = fs.OpenListed(*files[index]);
         if (!opened) return Result<FileScan>(opened.status());
         const std::int64_t length = (*opened)->Length();
-        if (length <= limits.chunkBytes) return scanner.Scan(**opened, autoCode, page, nullptr);
+        if (length <= limits.chunkBytes) {
+            auto scan = scanner.Scan(**opened, autoCode, page, nullptr);
+            if (scan) scan->identity = (*opened)->Identity();
+            return scan;
+        }
         auto file = std::make_shared<ChunkedFile>();
         file->index = index;
+        file->identity = (*opened)->Identity();
         file->source = std::move(*opened);
         file->length = length;
         file->chunks = (length + limits.chunkBytes - 1) / limits.chunkBytes;
-        // The code page is judged on the first block, exactly as the scanner judges it.
+        // The code page is judged on the first block, exactly as the scanner judges it, and a
+        // NUL byte there marks the file as binary.
         file->page = page;
-        if (autoCode) {
+        {
             std::vector<std::uint8_t> first(kDetectionSample);
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(length, static_cast<std::int64_t>(kDetectionSample)));
             auto got = ReadFullyAt(*file->source, first.data(), want, 0);
             if (!got) return Result<FileScan>(got.status());
             if (*got != want) return Result<FileScan>::Error(kShrank);
-            file->page = DetectCodePage(first.data(), want);
+            if (autoCode) file->page = DetectCodePage(first.data(), want);
+            file->binary = std::memchr(first.data(), 0, want) != nullptr;
         }
         {
             std::lock_guard lock(m);
@@ -264,6 +274,8 @@ struct ParallelFileCounter::Impl {
             scan.page = file->page;
             scan.length = file->length;
             scan.counts = SlotCountsOf(file->bytes, file->page);
+            scan.identity = file->identity;
+            scan.binary = file->binary;
             slot.result = std::move(scan);
         }
         file->source.reset();
@@ -375,16 +387,16 @@ void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEn
 
 void ParallelFileCounter::End() { impl_->Stop(); }
 
-Status ParallelFileCounter::Count(StatsState& st, std::size_t index, const FolderEntry& file,
-                                  ProgressSink* progress, std::int64_t* bytesRead) {
+Result<FileScan> ParallelFileCounter::Scan(const StatsState& st, std::size_t index,
+                                           const FolderEntry& file, ProgressSink* progress) {
     if (impl_->threads.empty() || index != impl_->expected || index >= impl_->files.size() ||
         impl_->files[index] != &file) {
         FileScanner scanner;
         scanner.SetStop(impl_->stopFlag);
-        return CountFile(st, scanner, impl_->fs.OpenListed(file), progress, bytesRead);
+        return ScanListed(impl_->fs, scanner, st.codePage, file, progress);
     }
     ++impl_->expected;
-    return ApplyScan(st, impl_->Take(index, progress), bytesRead);
+    return impl_->Take(index, progress);
 }
 
 RunOutcome RunCountParallel(StatsState& st, FileSystem& fs, unsigned jobs, RunObserver* observer,
@@ -392,6 +404,14 @@ RunOutcome RunCountParallel(StatsState& st, FileSystem& fs, unsigned jobs, RunOb
     if (jobs <= 1) return RunCount(st, fs, observer);
     ParallelFileCounter counter(fs, jobs, limits);
     return RunCount(st, fs, observer, counter);
+}
+
+RunOutcome RunListedParallel(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
+                             FileSystem& fs, unsigned jobs, RunObserver* observer,
+                             ParallelLimits limits) {
+    if (jobs <= 1) return RunListed(st, std::move(entries), singleFile, fs, observer);
+    ParallelFileCounter counter(fs, jobs, limits);
+    return RunListed(st, std::move(entries), singleFile, observer, counter);
 }
 
 }  // namespace tallix

@@ -42,15 +42,15 @@ class ParallelFileCounter final : public FileCounter {
                const StopFlag* stop) override;
     /// Stops the workers and waits for them; quick once the stop flag is set.
     void End() override;
-    /// Waits for the index-th file of Begin and applies its counts as CountFile would. Indexes
+    /// Waits for the index-th file of Begin and gives its scan. Indexes
     /// must come in order 0, 1, 2, ... with the entries of Begin; any other call (or a run
     /// without workers) reads the file right here. While a chunked file is being counted,
     /// `progress` follows its bytes; every counted file ends with its range and its end on
     /// `progress`, as CountFile leaves them.
     /// A worker that ran out of memory (std::bad_alloc) makes this call throw the same, as
-    /// CountFile on this thread would.
-    Status Count(StatsState& st, std::size_t index, const FolderEntry& file, ProgressSink* progress,
-                 std::int64_t* bytesRead) override;
+    /// FileScanner::Scan on this thread would.
+    Result<FileScan> Scan(const StatsState& st, std::size_t index, const FolderEntry& file,
+                          ProgressSink* progress) override;
 
   private:
     struct Impl;
@@ -61,5 +61,10 @@ class ParallelFileCounter final : public FileCounter {
 /// and the statistics are the same as those of RunCount; jobs <= 1 is RunCount itself.
 RunOutcome RunCountParallel(StatsState& st, FileSystem& fs, unsigned jobs,
                             RunObserver* observer = nullptr, ParallelLimits limits = {});
+
+/// RunListed with the files counted on `jobs` threads; jobs <= 1 reads them one after another.
+RunOutcome RunListedParallel(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
+                             FileSystem& fs, unsigned jobs, RunObserver* observer = nullptr,
+                             ParallelLimits limits = {});
 
 }  // namespace tallix

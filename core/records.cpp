@@ -36,11 +36,14 @@ void RaiseRecords(StatsState& st) {
         const Count n = st.fileCounts[i];
         if (n == 0) continue;  // a share of 0 never beats a record
         float& top = st.recordShares[i];
+        float& highest = st.highestShares[i];
         // Most shares lie clearly below their record, and this test proves it without the
-        // division: n·100 below top·total by more than the rounding of these products means that
-        // the quotient, and so its single-precision value, is at most top.
-        if (static_cast<double>(n * 100) < static_cast<double>(top) * t * kBelowRecord) continue;
+        // division: n·100 below bound·total by more than the rounding of these products means that
+        // the quotient, and so its single-precision value, is at most the bound.
+        const float bound = top < highest ? top : highest;
+        if (static_cast<double>(n * 100) < static_cast<double>(bound) * t * kBelowRecord) continue;
         const float q = static_cast<float>(ShareValue(n, sum));
+        if (q > highest) highest = q;
         if (q > top) {
             top = static_cast<float>(static_cast<double>(ShareUnits(n, sum)) / 10000.0);
             st.recordFiles[i] = st.curFileName;
@@ -55,9 +58,25 @@ void TakeFileCounts(StatsState& st, const SlotCounts& counts) {
     RaiseRecords(st);
 }
 
+void MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<float>& recordShares,
+                   const PerSlot<std::string>& recordFiles, const PerSlot<float>& highestShares) {
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
+        st.totals[i] += totals[i];
+        // The first file of the later run whose share beat the record so far raised it in the
+        // one run too; its own run had a record no higher then (a rounded share never passes a
+        // share of the earlier run that it is not above), so from there on both raised alike.
+        if (highestShares[i] > st.recordShares[i]) {
+            st.recordShares[i] = recordShares[i];
+            st.recordFiles[i] = recordFiles[i];
+        }
+        if (highestShares[i] > st.highestShares[i]) st.highestShares[i] = highestShares[i];
+    }
+}
+
 void ClearTotalsAndRecords(StatsState& st) {
     st.totals.fill(0);
     st.recordShares.fill(0.0f);
+    st.highestShares.fill(0.0f);
     for (std::string& file : st.recordFiles) file.clear();
 }
 

@@ -16,7 +16,8 @@ double ShareValue(Count count, Count total);
 std::int64_t ShareUnits(Count count, Count total);
 
 /// Sets fileTotal from the file counts and raises every record that this file's share beats
-/// (compared in single precision, stored rounded to 4 places), writing curFileName beside it.
+/// (compared in single precision, stored rounded to 4 places), writing curFileName beside it,
+/// and keeps the highest share of every slot.
 /// A file with no counted character changes no record.
 void RaiseRecords(StatsState& st);
 
@@ -24,7 +25,18 @@ void RaiseRecords(StatsState& st);
 /// counts, are added to the run totals, and raise the records (RaiseRecords).
 void TakeFileCounts(StatsState& st, const SlotCounts& counts);
 
-/// Clears the run totals, record shares and record files, as a folder run does first.
+/// Takes the results of a later run (its totals, record shares, record files and highest
+/// shares) into `st` as if its files had been counted in the same run after those that made
+/// `st`: totals add up; a slot's record passes to the later run exactly when a file of it had a
+/// share above the record so far (its highest share is above the record share), since from
+/// that file on the later run raised the record as the one run would have; highest shares
+/// keep the higher. This is how the results of runs over parts of a corpus merge into those
+/// of one run.
+void MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<float>& recordShares,
+                   const PerSlot<std::string>& recordFiles, const PerSlot<float>& highestShares);
+
+/// Clears the run totals, record shares, record files and highest shares, as a folder run does
+/// first.
 void ClearTotalsAndRecords(StatsState& st);
 
 }  // namespace tallix

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/files_seen.h"
 #include "core/paths.h"
 #include "core/records.h"
 #include "core/scanner.h"
@@ -15,6 +16,12 @@ std::size_t RunOutcome::counted() const {
 }
 
 std::size_t RunOutcome::notCounted() const { return files.size() - counted(); }
+
+std::size_t RunOutcome::missed() const {
+    std::size_t n = 0;
+    for (const auto& f : files) n += f.outcome != FileOutcome::Counted && !f.metBefore;
+    return n;
+}
 
 Count SumOfTotals(const StatsState& st) {
     Count sum = 0;
@@ -31,9 +38,9 @@ class SequentialCounter final : public FileCounter {
     void Begin(const StatsState&, const std::vector<FolderEntry>&, const StopFlag* stop) override {
         scanner_.SetStop(stop);
     }
-    Status Count(StatsState& st, std::size_t, const FolderEntry& file, ProgressSink* progress,
-                 std::int64_t* bytesRead) override {
-        return CountFile(st, scanner_, fs_.OpenListed(file), progress, bytesRead);
+    Result<FileScan> Scan(const StatsState& st, std::size_t, const FolderEntry& file,
+                          ProgressSink* progress) override {
+        return ScanListed(fs_, scanner_, st.codePage, file, progress);
     }
 
   private:
@@ -62,44 +69,42 @@ Status Stopped(RunOutcome& out) {
     return Status::Error(kStoppedText);
 }
 
-Status RunSingleFile(StatsState& st, RunObserver* observer, FileCounter& counter,
-                     const StopFlag* stop, RunOutcome& out) {
+Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* observer,
+                     FileCounter& counter, const StopFlag* stop, RunOutcome& out) {
     // Counted into a copy so that a file that cannot be read leaves every result as it was; the
     // file's counts replace the totals.
     StatsState work = st;
     work.totals.fill(0);
-    work.curFileName = BaseName(st.filePath);
-    // A chosen path, not a listed one: it carries no folder, so it is checked before it is opened.
-    const std::vector<FolderEntry> files{
-        {work.curFileName, st.filePath, EntryKind::RegularFile, {}, {}}};
+    work.curFileName = entry.name;
+    const std::vector<FolderEntry> files{entry};
     const EntriesInUse inUse(counter, work, files, stop);
     if (StopRequested(stop)) return Stopped(out);
-    if (observer) observer->FileStarting(st.filePath, 0, 1);
-    std::int64_t length = 0;
-    Status s = counter.Count(work, 0, files[0], observer ? observer->Progress() : nullptr, &length);
+    if (observer) observer->FileStarting(entry.path, 0, 1);
+    auto scan = counter.Scan(work, 0, files[0], observer ? observer->Progress() : nullptr);
     if (StopRequested(stop)) return Stopped(out);
+    const bool binary = scan && scan->binary;
+    std::int64_t length = 0;
+    Status s = ApplyScan(work, std::move(scan), &length);
     if (!s) {
         st.ClearFileCounts();
-        out.files.push_back({work.curFileName, st.filePath, FileOutcome::Failed, s.error(), {}, 0});
+        out.files.push_back({entry.name, entry.path, FileOutcome::Failed, s.error(), {}, 0});
         return s;
     }
     st = std::move(work);
     out.files.push_back(
-        {st.curFileName, st.filePath, FileOutcome::Counted, {}, st.codePage.page, length});
+        {st.curFileName, entry.path, FileOutcome::Counted, {}, st.codePage.page, length, binary});
     return Status::Ok();
 }
 
-Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, FileCounter& counter,
-                 const StopFlag* stop, RunOutcome& out) {
-    auto listing = fs.ListFolder(record.folderPath);
-    if (!listing) return listing.status();
+Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObserver* observer,
+                  FileCounter& counter, const StopFlag* stop, RunOutcome& out) {
     // Counted into a copy so that a stopped run leaves every result as it was.
     StatsState st = record;
     ClearTotalsAndRecords(st);
-    std::vector<FolderEntry>& entries = *listing;
     const EntriesInUse inUse(counter, st, entries, stop);
     const std::size_t count = entries.size();
     out.files.reserve(count);
+    FilesSeen seen;
     std::size_t counterIndex = 0;
     for (std::size_t i = 0; i < count; ++i) {
         FolderEntry& entry = entries[i];
@@ -116,11 +121,26 @@ Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, File
         if (StopRequested(stop)) return Stopped(out);
         st.curFileName = entry.name;
         if (observer) observer->FileStarting(entry.path, i, count);
-        std::int64_t length = 0;
-        Status s = counter.Count(st, counterIndex++, entry,
-                                 observer ? observer->Progress() : nullptr, &length);
+        auto scan =
+            counter.Scan(st, counterIndex++, entry, observer ? observer->Progress() : nullptr);
         if (StopRequested(stop)) return Stopped(out);
         // The counter is done with the entry: its strings move into the record.
+        if (scan && scan->identity) {
+            if (const std::string* first = seen.FirstMet(*scan->identity, entry.path)) {
+                out.files.push_back({std::move(entry.name),
+                                     std::move(entry.path),
+                                     FileOutcome::Skipped,
+                                     SameFileText(*first),
+                                     {},
+                                     0,
+                                     false,
+                                     true});
+                continue;
+            }
+        }
+        const bool binary = scan && scan->binary;
+        std::int64_t length = 0;
+        Status s = ApplyScan(st, std::move(scan), &length);
         if (!s) {
             out.files.push_back({std::move(entry.name),
                                  std::move(entry.path),
@@ -136,10 +156,18 @@ Status RunFolder(StatsState& record, FileSystem& fs, RunObserver* observer, File
                              FileOutcome::Counted,
                              {},
                              st.codePage.page,
-                             length});
+                             length,
+                             binary});
     }
     record = std::move(st);
     return Status::Ok();
+}
+
+// Ends a run that took place: totalChars and the time.
+void Finish(StatsState& st, RunOutcome& out, std::chrono::steady_clock::time_point start) {
+    out.errorPath.clear();
+    st.totalChars = SumOfTotals(st);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -157,18 +185,48 @@ RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileC
     const StopFlag* stop = observer ? observer->Stop() : nullptr;
     if (st.fileOpened) {
         out.kind = RunKind::SingleFile;
-        out.error = RunSingleFile(st, observer, counter, stop, out);
+        // A chosen path, not a listed one: it carries no folder, so it is checked before it is
+        // opened.
+        const FolderEntry entry{BaseName(st.filePath), st.filePath, EntryKind::RegularFile, {}, {}};
+        out.error = RunSingleFile(st, entry, observer, counter, stop, out);
         out.errorPath = st.filePath;
     } else {
         out.kind = RunKind::Folder;
-        out.error = RunFolder(st, fs, observer, counter, stop, out);
         out.errorPath = st.folderPath;
+        auto listing = fs.ListFolder(st.folderPath);
+        out.error =
+            listing ? RunEntries(st, *listing, observer, counter, stop, out) : listing.status();
     }
     if (!out.error) return out;
-    out.errorPath.clear();
-    st.totalChars = SumOfTotals(st);
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Finish(st, out, start);
     return out;
+}
+
+RunOutcome RunListed(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
+                     RunObserver* observer, FileCounter& counter) {
+    const auto start = std::chrono::steady_clock::now();
+    RunOutcome out;
+    if (observer) observer->RunStarted();
+    const StopFlag* stop = observer ? observer->Stop() : nullptr;
+    if (singleFile && entries.size() == 1) {
+        out.kind = RunKind::SingleFile;
+        out.errorPath = entries[0].path;
+        out.error = entries[0].kind == EntryKind::RegularFile
+                        ? RunSingleFile(st, entries[0], observer, counter, stop, out)
+                        : Status::Error(entries[0].reason);
+    } else {
+        out.kind = RunKind::Folder;
+        out.error = RunEntries(st, entries, observer, counter, stop, out);
+    }
+    if (!out.error) return out;
+    Finish(st, out, start);
+    return out;
+}
+
+RunOutcome RunListed(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
+                     FileSystem& fs, RunObserver* observer) {
+    SequentialCounter counter(fs);
+    return RunListed(st, std::move(entries), singleFile, observer, counter);
 }
 
 }  // namespace tallix

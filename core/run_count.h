@@ -9,6 +9,7 @@
 #include "core/file_system.h"
 #include "core/progress.h"
 #include "core/result.h"
+#include "core/scanner.h"
 #include "core/stats_state.h"
 #include "core/stop_flag.h"
 
@@ -25,6 +26,9 @@ struct FileRecord {
     std::string reason;             ///< the system's text for a failed or skipped file
     CodePage page = CodePage::Win;  ///< the table applied (counted files)
     std::int64_t length = 0;        ///< bytes read (counted files)
+    bool binary = false;            ///< a NUL byte among its first 10000 bytes (counted files)
+    /// Skipped as a file met before in the run under another name: its content was counted.
+    bool metBefore = false;
 };
 
 /// Hooks through which a front end follows a run. All are optional.
@@ -62,18 +66,20 @@ struct RunOutcome {
     bool tookPlace() const { return kind != RunKind::NothingChosen && error.ok(); }
     std::size_t counted() const;
     std::size_t notCounted() const;
+    /// Files not counted, but for those met before under another name.
+    std::size_t missed() const;
 };
 
-/// Counts the files of a run, one call per file in the run's order, into the file counts.
-/// The run driver decides which files, in which order, and what becomes of their counts; a
-/// counter only decides how the bytes are read (one by one, or several files at once).
+/// Reads the files of a run, one call per file in the run's order. The run decides which files,
+/// in which order, and what becomes of their counts; a counter only decides how the bytes are
+/// read (one by one, or several files at once).
 class FileCounter {
   public:
     virtual ~FileCounter() = default;
-    /// Called once, before the first Count, with the entries of the run; the RegularFile ones are
-    /// the files to count, in order. `files` stays where it is until the run ends, but the driver
-    /// may move the names and paths out of the entries that have been counted. Once `stop` (may
-    /// be null) is set, a Count under way may end early with the error kStoppedText.
+    /// Called once, before the first Scan, with the entries of the run; the RegularFile ones are
+    /// the files to read, in order. `files` stays where it is until the run ends, but the run
+    /// may move the names and paths out of the entries that have been read. Once `stop` (may be
+    /// null) is set, a Scan under way may end early with the error kStoppedText.
     virtual void Begin(const StatsState& st, const std::vector<FolderEntry>& files,
                        const StopFlag* stop) {
         (void)st, (void)files, (void)stop;
@@ -81,12 +87,11 @@ class FileCounter {
     /// Called once when the run is done with the entries of Begin, however it ends (early too):
     /// from then on the counter must not touch them.
     virtual void End() {}
-    /// Exactly what CountFile does for `file`, the index-th (0-based) RegularFile entry of
-    /// Begin, opened with FileSystem::OpenListed, then ApplyScan of its scan: the counts become
-    /// the file counts, are added to the totals and raise the records; on failure the file
-    /// counts are left cleared with fileTotal 0 and the error comes back.
-    virtual Status Count(StatsState& st, std::size_t index, const FolderEntry& file,
-                         ProgressSink* progress, std::int64_t* bytesRead) = 0;
+    /// What FileScanner::Scan gives for `file`, the index-th (0-based) RegularFile entry of
+    /// Begin, opened with FileSystem::OpenListed and read under st.codePage, with the identity
+    /// of the file opened; an error where it cannot be opened or read.
+    virtual Result<FileScan> Scan(const StatsState& st, std::size_t index, const FolderEntry& file,
+                                  ProgressSink* progress) = 0;
 };
 
 /// The start button's run: with neither fileOpened nor folderOpened nothing happens (kind
@@ -99,6 +104,18 @@ class FileCounter {
 RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer = nullptr);
 /// The same run with the files counted by `counter` instead of one after another.
 RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter);
+
+/// A run over entries the caller listed (several paths, subfolders, filters), counted by
+/// `counter`: a single-file run over the one entry when `singleFile` (its records carry the
+/// entry's name; its failure is the run's), otherwise a folder run over the entries in their
+/// order, each file named by its entry's name. In every folder run (RunCount's too) a file met
+/// again under another name (the same device and inode) is counted at its first name only, and
+/// recorded as Skipped with the reason "the same file as PATH", PATH being the first one's.
+RunOutcome RunListed(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
+                     RunObserver* observer, FileCounter& counter);
+/// The same with the files read one after another.
+RunOutcome RunListed(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
+                     FileSystem& fs, RunObserver* observer = nullptr);
 
 /// The sum of all run totals: what totalChars becomes after a run.
 Count SumOfTotals(const StatsState& st);

@@ -193,6 +193,15 @@ Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead)
     return Status::Ok();
 }
 
+Result<FileScan> ScanListed(FileSystem& fs, FileScanner& scanner, const CodePageChoice& choice,
+                            const FolderEntry& entry, ProgressSink* progress) {
+    auto opened = fs.OpenListed(entry);
+    if (!opened) return opened.status();
+    auto scan = scanner.Scan(**opened, choice.detect, choice.page, progress);
+    if (scan) scan->identity = (*opened)->Identity();
+    return scan;
+}
+
 Status CountFile(StatsState& st, FileScanner& scanner, Result<std::unique_ptr<ByteSource>> opened,
                  ProgressSink* progress, std::int64_t* bytesRead) {
     if (!opened) return ApplyScan(st, opened.status(), bytesRead);

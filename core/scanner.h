@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/aligned_buffer.h"
@@ -32,6 +33,8 @@ struct FileScan {
     CodePage page = CodePage::Win;
     std::int64_t length = 0;  ///< bytes read, equal to the length at opening
     bool binary = false;      ///< a NUL byte among the first 10000: probably not a text
+    /// The file read, when its source knows it (set by whoever opened the file, not by Scan).
+    std::optional<FileIdentity> identity;
 };
 
 /// Size of the blocks a file is read in.
@@ -84,6 +87,11 @@ SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 /// the file counts cleared with fileTotal 0, changes nothing else and returns its error.
 /// `bytesRead`, when given, receives the file's length on success.
 Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead);
+
+/// Opens a listed entry (FileSystem::OpenListed) and scans it under `choice`; the scan carries
+/// the identity of the file opened.
+Result<FileScan> ScanListed(FileSystem& fs, FileScanner& scanner, const CodePageChoice& choice,
+                            const FolderEntry& entry, ProgressSink* progress);
 
 /// Scans one file into `st`: reads it and applies the scan (ApplyScan): its counts become the
 /// file counts, are added to the run totals and raise the records. While codePage.detect is on the

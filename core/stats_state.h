@@ -26,11 +26,14 @@ struct StatsState {
     SlotCounts totals{};                 ///< counts of the run
     PerSlot<float> recordShares{};       ///< best share of any file, percent, rounded to 4 places
     PerSlot<std::string> recordFiles{};  ///< the file of each record: its name without folder
-    bool fileOpened = false;             ///< a file is chosen (filePath)
-    bool folderOpened = false;           ///< a folder is chosen (folderPath)
-    CodePageChoice codePage;             ///< detection on or off, and the page applied when off
-    Count totalChars = 0;                ///< counted characters of the last run
-    Count fileTotal = 0;                 ///< counted characters of the file counted last
+    /// The highest share any one file of the run reached, percent, in single precision and not
+    /// rounded: what merging runs needs to settle records as one run would.
+    PerSlot<float> highestShares{};
+    bool fileOpened = false;    ///< a file is chosen (filePath)
+    bool folderOpened = false;  ///< a folder is chosen (folderPath)
+    CodePageChoice codePage;    ///< detection on or off, and the page applied when off
+    Count totalChars = 0;       ///< counted characters of the last run
+    Count fileTotal = 0;        ///< counted characters of the file counted last
     std::string filePath;
     std::string curFileName;  ///< the name the records of the file counted now carry
     std::string folderPath;

@@ -124,8 +124,12 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
     return SourceOf(fd);
 }
 
-FolderEntry StandardInputEntry(const std::string& name) {
-    return {name, name, EntryKind::RegularFile, {}, std::make_shared<const StandardInputMark>()};
+FolderEntry StandardInputEntry(const std::string& path) {
+    return {path == "-" ? path : BaseName(path),
+            path,
+            EntryKind::RegularFile,
+            {},
+            std::make_shared<const StandardInputMark>()};
 }
 
 bool IsStandardInput(const std::string& path) {

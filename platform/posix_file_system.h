@@ -49,10 +49,11 @@ class PosixFileSystem final : public FileSystem {
     Result<TreeListing> ListTree(const std::string& path, const TreeOptions& options);
 };
 
-/// The entry of standard input in a run, named `name` ("-", or the path given for it such as
-/// "/dev/stdin"): PosixFileSystem opens it as a stream of what arrives (Length kStreamLength),
-/// without closing standard input. It can be read once.
-FolderEntry StandardInputEntry(const std::string& name);
+/// The entry of standard input in a run, given as `path`: "-" (named "-"), or a path such as
+/// "/dev/stdin" for which IsStandardInput holds (named by its last component). PosixFileSystem
+/// opens it as a stream of what arrives (Length kStreamLength), without closing standard input.
+/// It can be read once.
+FolderEntry StandardInputEntry(const std::string& path);
 
 /// Whether `path` names what standard input reads and that is not a regular file (a pipe given
 /// as /dev/stdin, say): such a path is read as standard input, since opening it anew would wait

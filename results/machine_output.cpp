@@ -1,5 +1,6 @@
 #include "results/machine_output.h"
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -40,11 +41,21 @@ std::string FileObject(const FileRecord& f) {
                     ", \"status\": \"" + OutcomeName(f.outcome) + "\"";
     if (f.outcome == FileOutcome::Counted) {
         s += ", \"code_page\": \"" + std::string(CodePageName(f.page)) +
-             "\", \"bytes\": " + std::to_string(f.length);
+             "\", \"bytes\": " + std::to_string(f.length) +
+             ", \"binary\": " + (f.binary ? "true" : "false");
     } else {
         s += ", \"reason\": " + JsonString(f.reason);
     }
     return s + "}";
+}
+
+// A single-precision value with 9 significant digits, a point as separator whatever the
+// locale: enough for the same float to be read back.
+std::string FloatText(float value) {
+    char buf[32];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9);
+    return ec == std::errc() ? std::string(buf, end) : "0";
 }
 
 const NumberFormat kPoint{"."};
@@ -54,13 +65,14 @@ std::string JsonNumber(const std::optional<double>& v, int places = 4) {
     return v && std::isfinite(*v) ? TrimmedDecimal(*v, kPoint, places) : "null";
 }
 
-std::string CharacterObject(const ResultRow& total, const ResultRow& record,
+std::string CharacterObject(const ResultRow& total, const ResultRow& record, float highest,
                             const Comparison* compare) {
     std::string s = "{\"class\": \"" + std::string(ClassName(total.slot.cls)) +
                     "\", \"label\": " + JsonString(total.cells[0]) +
                     ", \"count\": " + total.cells[1] + ", \"share\": " + total.cells[2] +
                     ", \"best_share\": " + record.cells[1] +
-                    ", \"best_file\": " + JsonString(record.cells[2]);
+                    ", \"best_file\": " + JsonString(record.cells[2]) +
+                    ", \"highest_share\": " + FloatText(highest);
     if (compare != nullptr) {
         const std::optional<Comparison::Letter> letter = compare->Of(total.slot);
         s += ", \"letter_share\": " +
@@ -122,8 +134,9 @@ std::string CsvOutput(const ResultLists& rows, const Comparison* compare) {
     return out;
 }
 
-std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const StatsState& st,
-                       const ResultLists& rows, const Comparison* compare) {
+std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& outcome,
+                       const StatsState& st, const ResultLists& rows, LeftOut leftOut,
+                       const Comparison* compare) {
     Count classTotal[kClassCount] = {};
     for (int k = 0; k < kClassCount; ++k) {
         const CharClass c = kAllClasses[k];
@@ -133,12 +146,19 @@ std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const
     files.reserve(outcome.files.size());
     for (const FileRecord& f : outcome.files) files.push_back(FileObject(f));
     std::vector<std::string> characters;
-    ForEachCharacter(rows, [&characters, compare](const ResultRow& total, const ResultRow& record) {
-        characters.push_back(CharacterObject(total, record, compare));
+    ForEachCharacter(rows, [&](const ResultRow& total, const ResultRow& record) {
+        const auto flat = static_cast<std::size_t>(FlatIndex(total.slot.cls, total.slot.slot));
+        characters.push_back(CharacterObject(total, record, st.highestShares[flat], compare));
     });
+    std::size_t binary = 0;
+    for (const FileRecord& f : outcome.files)
+        binary += f.outcome == FileOutcome::Counted && f.binary;
 
     std::string out = "{\n";
-    out += "  \"path\": " + JsonString(path) + ",\n";
+    out += "  \"path\": " + JsonString(paths.empty() ? std::string() : paths[0]) + ",\n";
+    out += "  \"paths\": [";
+    for (std::size_t i = 0; i < paths.size(); ++i) out += (i ? ", " : "") + JsonString(paths[i]);
+    out += "],\n";
     out += std::string("  \"run\": \"") + (outcome.kind == RunKind::Folder ? "folder" : "file") +
            "\",\n";
     out += "  \"total_chars\": " + std::to_string(st.totalChars) + ",\n";
@@ -147,6 +167,9 @@ std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const
            ", \"sign\": " + std::to_string(classTotal[2]) + "},\n";
     out += "  \"files_counted\": " + std::to_string(outcome.counted()) + ",\n";
     out += "  \"files_not_counted\": " + std::to_string(outcome.notCounted()) + ",\n";
+    out += "  \"files_binary\": " + std::to_string(binary) + ",\n";
+    out += "  \"subfolders_left_out\": " + std::to_string(leftOut.subfolders) + ",\n";
+    out += "  \"folder_links_not_followed\": " + std::to_string(leftOut.folderLinks) + ",\n";
     if (compare != nullptr) out += "  \"compare\": " + CompareObject(*compare) + ",\n";
     AppendArray(out, "files", files, false);
     AppendArray(out, "characters", characters, true);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/run_count.h"
 #include "core/stats_state.h"
@@ -20,12 +22,22 @@ ResultLists MachineRows(const StatsState& st);
 /// points), empty for signs and for letters of a class the norm lacks.
 std::string CsvOutput(const ResultLists& rows, const Comparison* compare = nullptr);
 
-/// The JSON output: the path, the kind of run, the totals, every file met and every character
-/// (as in CsvOutput). Nothing in it depends on timing or on the number of threads. With a
-/// comparison, "compare" (the norm, its source and the measures of fit of each letter class,
-/// null for a class the norm lacks) stands before "files", and every character carries
-/// letter_share, norm_share and difference (null where CsvOutput leaves them empty).
-std::string JsonOutput(const std::string& path, const RunOutcome& outcome, const StatsState& st,
-                       const ResultLists& rows, const Comparison* compare = nullptr);
+/// What the listing of the folders given left out, as the JSON output tells it.
+struct LeftOut {
+    std::size_t subfolders = 0;   ///< subfolders not entered (no recursion)
+    std::size_t folderLinks = 0;  ///< links to folders, never followed
+};
+
+/// The JSON output: the first path and all of them, the kind of run, the totals, what was left
+/// out, every file met (a counted one with its code page, length and whether it looks binary)
+/// and every character as in CsvOutput, with its highest share in single precision, written
+/// with 9 significant digits so that it reads back exactly. Nothing in it depends on timing or
+/// on the number of threads. With a comparison, "compare" (the norm, its source and the
+/// measures of fit of each letter class, null for a class the norm lacks) stands before
+/// "files", and every character carries letter_share, norm_share and difference (null where
+/// CsvOutput leaves them empty).
+std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& outcome,
+                       const StatsState& st, const ResultLists& rows, LeftOut leftOut = {},
+                       const Comparison* compare = nullptr);
 
 }  // namespace tallix

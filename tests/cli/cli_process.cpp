@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +33,9 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
 
 ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOptions& options) {
     ProcessResult result;
-    int outPipe[2], errPipe[2];
+    int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
+    if (options.stdinBytes && ::pipe2(inPipe, O_CLOEXEC) != 0) return result;
     const std::vector<std::string> env = MergedEnvironment(options.env);
     std::vector<char*> cargv, cenv;
     for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
@@ -43,7 +45,11 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
 
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in =
+            options.stdinBytes
+                ? inPipe[0]
+                : ::open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(),
+                         O_RDONLY);
         ::dup2(in, 0);
         if (!options.stdoutPath.empty()) {
             const int fd = ::open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -58,16 +64,39 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
                 ::_exit(126);
             }
         }
+        ::signal(SIGPIPE, SIG_DFL);  // the test process may ignore it (below)
         ::execvpe(cargv[0], cargv.data(), cenv.data());
         ::_exit(127);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    pollfd fds[3] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {inPipe[1], POLLOUT, 0}};
+    std::size_t written = 0;
+    if (options.stdinBytes) {
+        ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading must not end the test
+        ::close(inPipe[0]);
+        ::fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+        if (options.stdinBytes->empty()) {
+            ::close(inPipe[1]);
+            fds[2].fd = -1;
+        }
+    }
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) break;
+        if (::poll(fds, 3, -1) < 0) break;
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            const std::string& bytes = *options.stdinBytes;
+            const ssize_t n =
+                (fds[2].revents & POLLOUT)
+                    ? ::write(fds[2].fd, bytes.data() + written, bytes.size() - written)
+                    : -1;
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n < 0 || written == bytes.size()) {
+                ::close(fds[2].fd);
+                fds[2].fd = -1;
+            }
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buf[65536];
@@ -81,6 +110,7 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
             }
         }
     }
+    if (fds[2].fd >= 0) ::close(fds[2].fd);
     int wstatus = 0;
     ::waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);

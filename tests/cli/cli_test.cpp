@@ -252,7 +252,6 @@ TEST_F(CliTest, ExitCodesAndMessages) {
          "tallix-cli: " + (dir_ / "missing").string() + ": No such file or directory\n"},
         {{in + "/p"}, 2, false, "tallix-cli: " + in + "/p: not a regular file (a named pipe)\n"},
         {{}, 2, false, "tallix-cli: no PATH given\nTry 'tallix-cli --help'"},
-        {{in, in}, 2, false, "tallix-cli: only one PATH may be given\n"},
         {{"--format", "xml", in}, 2, false, "tallix-cli: invalid format 'xml'"},
         {{"--code-page", "koi8", in}, 2, false, "tallix-cli: invalid code page 'koi8'"},
         {{"--jobs", "0", in}, 2, false, "tallix-cli: invalid number of jobs '0'"},
@@ -262,8 +261,12 @@ TEST_F(CliTest, ExitCodesAndMessages) {
         {{"--report", noFolder, in + "/a.txt"},
          2,
          true,
-         "tallix-cli: " + (dir_ / "no").string() + ": No such file or directory\n"},
-        {{"--report", in, in + "/a.txt"}, 2, true, "tallix-cli: " + in + ": Is a directory\n"},
+         "tallix-cli: cannot write the report " + noFolder + ": " + (dir_ / "no").string() +
+             ": No such file or directory\n"},
+        {{"--report", in, in + "/a.txt"},
+         2,
+         true,
+         "tallix-cli: cannot write the report " + in + ": Is a directory\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = Cli(c.args);
@@ -295,13 +298,14 @@ TEST_F(CliTest, NamesAndValuesInMessagesAreQuoted) {
     const ProcessResult report =
         Cli({"--report", (dir_ / "no\rpe" / "r.log").string(), (in_ / "a.txt").string()});
     EXPECT_EQ(report.err.substr(0, report.err.find('\n')),
-              "tallix-cli: '" + dir_.string() + "/no'$'\\r''pe': No such file or directory");
+              "tallix-cli: cannot write the report '" + dir_.string() + "/no'$'\\r''pe/r.log': '" +
+                  dir_.string() + "/no'$'\\r''pe': No such file or directory");
 }
 
 TEST_F(CliTest, HelpVersionAndDashedPath) {
     const ProcessResult help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: tallix-cli [options] PATH\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: tallix-cli [options] PATH...\n", 0), 0u);
     EXPECT_NE(help.out.find("\\udcXX"), std::string::npos);
     EXPECT_EQ(help.err, "");
     const ProcessResult version = Cli({"-V"});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@ struct Snapshot {
     std::vector<Count> sums;
     std::vector<float> tops;
     std::vector<std::string> topFiles;
+    std::vector<float> highest;
     Count totalChars = 0;
     CodePage page = CodePage::Win;
     std::vector<std::string> files;  // name, outcome, reason, page, length
@@ -44,13 +46,15 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
             s.sums.push_back(st.Total(c, slot));
             s.tops.push_back(st.RecordShare(c, slot));
             s.topFiles.push_back(st.RecordFile(c, slot));
+            s.highest.push_back(st.highestShares[static_cast<std::size_t>(FlatIndex(c, slot))]);
         }
     }
     s.totalChars = st.totalChars;
     s.page = st.codePage.page;
     for (const FileRecord& f : out.files) {
         s.files.push_back(f.name + "|" + std::to_string(static_cast<int>(f.outcome)) + "|" +
-                          f.reason + "|" + CodePageName(f.page) + "|" + std::to_string(f.length));
+                          f.reason + "|" + CodePageName(f.page) + "|" + std::to_string(f.length) +
+                          (f.binary ? "|binary" : ""));
     }
     for (const ResultRows& rows : BuildRows(st, NumberFormat{}).lists) {
         for (const ResultRow& r : rows)
@@ -98,6 +102,11 @@ class ParallelRunTest : public ::testing::Test {
         Put("m-utf8-short.txt", "Привет, мир");
         Put("\xEF\xF0\xE8\xEC\xE5\xF0", text(100, 192, 255));  // a name in code page 1251
         ASSERT_EQ(::mkfifo((dir_ / "n-pipe").c_str(), 0644), 0);
+        // Met again under other names: counted once, at the first (a long one is chunked).
+        fs::create_hard_link(dir_ / "f-win.txt", dir_ / "q-hard-link");
+        fs::create_symlink(dir_ / "g-long-win.txt", dir_ / "r-link-to-long");
+        Put("s-nul", std::string("text\0more", 9));
+        Put("t-long-nul", text(3 * kChunk, 0, 255));  // chunked, and binary
         fs::create_symlink(dir_ / "nowhere", dir_ / "o-dangling");
         for (int i = 0; i < 40; ++i)
             Put(std::string("p").append(std::to_string(100 + i)),
@@ -129,8 +138,21 @@ TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
     PutMixedFolder();
     ParallelLimits small{kChunk, 0};
     const Snapshot sequential = Run(1, small);
-    ASSERT_EQ(sequential.files.size(), 58u);
+    ASSERT_EQ(sequential.files.size(), 62u);
     EXPECT_EQ(sequential.topFiles[FlatIndex(CharClass::Eng, 1) - 1], "a-tie.txt");
+    const auto skippedAs = [&](const std::string& name, const std::string& first) {
+        const std::string line = name + "|2|the same file as " + (dir_ / first).string() + "|win|0";
+        return std::find(sequential.files.begin(), sequential.files.end(), line) !=
+               sequential.files.end();
+    };
+    EXPECT_TRUE(skippedAs("q-hard-link", "f-win.txt"));
+    EXPECT_TRUE(skippedAs("r-link-to-long", "g-long-win.txt"));
+    EXPECT_NE(std::find(sequential.files.begin(), sequential.files.end(), "s-nul|0||dos|9|binary"),
+              sequential.files.end());
+    const auto longNul = std::find_if(sequential.files.begin(), sequential.files.end(),
+                                      [](const std::string& f) { return f.starts_with("t-long"); });
+    ASSERT_NE(longNul, sequential.files.end());
+    EXPECT_TRUE(longNul->ends_with("|binary")) << *longNul;
     struct Case {
         unsigned jobs;
         std::size_t inFlight;
@@ -147,7 +169,7 @@ TEST_F(ParallelRunTest, EveryFileIsOpenedOnce) {
     PutMixedFolder();
     Run(8, {kChunk, 0});
     for (const auto& [path, opens] : files_.Opens()) EXPECT_EQ(opens, 1) << path;
-    EXPECT_EQ(files_.Opens().size(), 56u);  // all but the pipe and the dangling link
+    EXPECT_EQ(files_.Opens().size(), 60u);  // all but the pipe and the dangling link
 }
 
 TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {

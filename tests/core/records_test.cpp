@@ -146,6 +146,8 @@ void PlainRaiseRecords(StatsState& st) {
             const Count n = st.FileCount(c, s);
             if (n == 0) continue;
             const float q = static_cast<float>(ShareValue(n, st.fileTotal));
+            float& highest = st.highestShares[static_cast<std::size_t>(FlatIndex(c, s))];
+            highest = std::max(highest, q);
             if (q > st.RecordShare(c, s)) {
                 st.RecordShare(c, s) =
                     static_cast<float>(static_cast<double>(ShareUnits(n, st.fileTotal)) / 10000.0);
@@ -199,6 +201,8 @@ TEST(RaiseRecordsAgainstPlainTest, SameRecordsOverFilesWhoseSharesSitAtTheRecord
             for (int s = 1; s <= SlotCount(c); ++s) {
                 ASSERT_EQ(fast.RecordShare(c, s), plain.RecordShare(c, s)) << name << " slot " << s;
                 ASSERT_EQ(fast.RecordFile(c, s), plain.RecordFile(c, s)) << name << " slot " << s;
+                const auto i = static_cast<std::size_t>(FlatIndex(c, s));
+                ASSERT_EQ(fast.highestShares[i], plain.highestShares[i]) << name << " slot " << s;
             }
         }
         if (kind == 0) previous = counts;

@@ -131,13 +131,15 @@ TEST_F(RunCountTest, SubfoldersAreLeftOutAndEveryExtensionCounts) {
     Put("noext", "b");
     fs::create_directory(dir_ / "sub");
     Put("sub/inner.txt", "ccccc");
-    fs::create_symlink(dir_ / "one.dat", dir_ / "zlink");  // a link counts like its target
+    fs::create_symlink(dir_ / "one.dat", dir_ / "zlink");  // its target is counted already
     const RunOutcome out = RunFolder(dir_);
     ASSERT_TRUE(out.tookPlace());
     std::vector<std::string> names;
     for (const auto& f : out.files) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"noext", "one.dat", "zlink"}));
-    EXPECT_EQ(st_.Total(CharClass::Eng, 1), 2);
+    EXPECT_EQ(out.files[2].outcome, FileOutcome::Skipped);
+    EXPECT_EQ(out.files[2].reason, "the same file as " + (dir_ / "one.dat").string());
+    EXPECT_EQ(st_.Total(CharClass::Eng, 1), 1);
     EXPECT_EQ(st_.Total(CharClass::Eng, 2), 1);
     EXPECT_EQ(st_.Total(CharClass::Eng, 3), 0);
 }

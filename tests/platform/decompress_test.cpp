@@ -1,5 +1,4 @@
 #include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "core/scanner.h"
 #include "platform/decompressing_file_system.h"
 #include "platform/posix_file_system.h"
+#include "tests/support/compress.h"
 #include "tests/support/temp_folder.h"
 
 namespace tallix {
@@ -19,26 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// `data` compressed by libarchive's writer with one filter.
-std::string Compress(const std::string& data, int filter) {
-    archive* a = archive_write_new();
-    EXPECT_EQ(archive_write_add_filter(a, filter), ARCHIVE_OK) << archive_error_string(a);
-    archive_write_set_format_raw(a);
-    std::vector<char> out(data.size() + 4096);
-    std::size_t used = 0;
-    archive_write_open_memory(a, out.data(), out.size(), &used);
-    archive_entry* e = archive_entry_new();
-    archive_entry_set_filetype(e, AE_IFREG);
-    archive_entry_set_pathname(e, "data");
-    archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
-    EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << archive_error_string(a);
-    EXPECT_EQ(archive_write_data(a, data.data(), data.size()),
-              static_cast<la_ssize_t>(data.size()));
-    archive_write_close(a);
-    archive_entry_free(e);
-    archive_write_free(a);
-    return std::string(out.data(), used);
-}
+using testing::Compress;
 
 // A stream over bytes in memory, as standard input would be.
 class MemoryStream final : public ByteSource {

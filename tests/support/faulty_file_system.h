@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class FaultySource final : public ByteSource {
     std::int64_t Length() const override {
         return fault_.claimedLength >= 0 ? fault_.claimedLength : inner_->Length();
     }
+    std::optional<FileIdentity> Identity() const override { return inner_->Identity(); }
     Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
         if (reads_) reads_->push_back(size);
         auto n = Fetch(buffer, size, position_,

@@ -1,0 +1,137 @@
+#include "cli/run_output.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "cli/exit_codes.h"
+#include "core/system_error.h"
+#include "platform/atomic_file.h"
+#include "platform/data_folder.h"
+#include "results/captions.h"
+#include "results/comparison.h"
+#include "results/quoting.h"
+#include "results/report.h"
+#include "results/rows.h"
+
+namespace tallix::cli {
+
+void Complain(const std::string& subject, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
+}
+
+bool WriteStdout(const std::string& text, bool closedAtStart) {
+    if (closedAtStart) {
+        errno = EBADF;
+        return false;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
+    return std::fflush(stdout) == 0;
+}
+
+namespace {
+
+// The report of the window's lists as they stand after a run: sorted by label.
+ReportInput ReportOf(const StatsState& st, const NumberFormat& format) {
+    const ResultLists lists = BuildRows(st, format);
+    return {SortedRows(lists[ListId::RusTotals], kDefaultSortColumn),
+            SortedRows(lists[ListId::EngTotals], kDefaultSortColumn),
+            SortedRows(lists[ListId::SignTotals], kDefaultSortColumn), st.totalChars};
+}
+
+std::string TextOutput(const ReportInput& report, const Comparison* compare,
+                       const NumberFormat& format) {
+    std::string text;
+    for (const std::string& line : ComparedReportLines(report, compare, format)) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// "1 subfolder", "2 subfolders".
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The lines that tell what a run left out or met, after the files' own lines.
+void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress) {
+    if (leftOut.subfolders > 0) {
+        std::fprintf(stderr, "%s: %s left out (-r counts their files)\n", kProgram,
+                     Counted(leftOut.subfolders, "subfolder", "subfolders").c_str());
+    }
+    if (leftOut.folderLinks > 0) {
+        std::fprintf(stderr, "%s: %s not followed\n", kProgram,
+                     Counted(leftOut.folderLinks, "link to a folder", "links to folders").c_str());
+    }
+    std::size_t binary = 0;
+    for (const FileRecord& f : out.files) binary += f.outcome == FileOutcome::Counted && f.binary;
+    if (binary > 0) {
+        std::fprintf(stderr,
+                     "%s: warning: %s binary (a NUL byte among their first 10000 bytes)%s\n",
+                     kProgram, Counted(binary, "file looks", "files look").c_str(),
+                     decompress ? "" : "; -z reads compressed files as their content");
+    }
+}
+
+}  // namespace
+
+Result<LetterNorm> LoadNorm(FileSystem& fs, const std::string& name, std::string& path) {
+    path = name;
+    if (name == "ru" || name == "en") {
+        Result<std::string> shipped = ShippedNormPath(name);
+        if (!shipped) return shipped.status();
+        path = *shipped;
+    }
+    return ReadNorm(fs, path);
+}
+
+int DeliverResults(const CliOptions& options, const std::vector<std::string>& paths,
+                   const StatsState& st, const RunOutcome& out, LeftOut leftOut,
+                   std::optional<LetterNorm> norm, const NumberFormat& format, bool stdoutClosed) {
+    for (const FileRecord& f : out.files) {
+        if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path), f.reason);
+    }
+    Summarize(out, leftOut, options.decompress);
+
+    const ReportInput report = ReportOf(st, format);
+    std::optional<Comparison> comparison;
+    if (norm && options.compare) comparison = Compare(st, *options.compare, std::move(*norm));
+    const Comparison* compare = comparison ? &*comparison : nullptr;
+    std::string text;
+    switch (options.format) {
+        case OutputFormat::Text:
+            text = TextOutput(report, compare, format);
+            break;
+        case OutputFormat::Csv:
+            text = CsvOutput(MachineRows(st), compare);
+            break;
+        case OutputFormat::Json:
+            text = JsonOutput(paths, out, st, MachineRows(st), leftOut, compare);
+            break;
+    }
+    int status = kExitAllCounted;
+    // The report first: whatever becomes of standard output, it is saved.
+    if (options.reportPath) {
+        std::string about;
+        if (Status saved = ReplaceFileAtomically(*options.reportPath, BuildReport(report), &about);
+            !saved) {
+            // The report is named; so is the folder or link at fault when it is another.
+            std::string reason = saved.error();
+            if (!about.empty() && about != *options.reportPath) {
+                reason = QuoteName(about) + ": " + reason;
+            }
+            Complain("cannot write the report " + QuoteName(*options.reportPath), reason);
+            status = kExitFailure;
+        }
+    }
+    if (!WriteStdout(text, stdoutClosed)) {
+        Complain("standard output", SystemErrorText(errno));
+        status = kExitFailure;
+    }
+    std::fprintf(stderr, "%s\n", RunCaption(out.seconds, st.totalChars, format).c_str());
+
+    if (status == kExitFailure) return status;
+    if (out.missed() == 0) return kExitAllCounted;
+    return out.counted() == 0 ? kExitFailure : kExitSomeNotCounted;
+}
+
+}  // namespace tallix::cli

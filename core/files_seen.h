@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "core/file_system.h"
+
+namespace tallix {
+
+/// The files a run has met, by identity, so that a file met again under another name (a link,
+/// a second path to it) is counted once, at its first name.
+class FilesSeen {
+  public:
+    void Clear() { first_.clear(); }
+    /// The path under which the file `id` was met first, or null when this is the first time:
+    /// it is then remembered under `path`.
+    const std::string* FirstMet(const FileIdentity& id, const std::string& path);
+
+  private:
+    struct Hash {
+        std::size_t operator()(const FileIdentity& id) const {
+            return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+        }
+    };
+    std::unordered_map<FileIdentity, std::string, Hash> first_;
+};
+
+/// Why a file met again is not counted again: "the same file as PATH".
+std::string SameFileText(const std::string& firstPath);
+
+}  // namespace tallix
