@@ -2,7 +2,8 @@
 // `tallix-cli` with its default jobs on the same cached input, in interleaved rounds, and prints
 // the ratio window / cli of each round: its median and its minimum. Two inputs: one 1 GiB text
 // and a folder of 20,000 files of 5 KiB. Not part of the test suite: only the ratios against the
-// baseline measured in the same rounds mean anything.
+// baseline measured in the same rounds mean anything. The run alone (in this process, no window)
+// is timed too, for context.
 //
 //   tallix_window_bench [--rounds N] [--cli PATH] [--only file|folder]
 //
@@ -27,6 +28,8 @@
 
 #include "bench/engine_text.h"
 #include "commands/window_assembly.h"
+#include "core/parallel_run.h"
+#include "platform/default_jobs.h"
 #include "platform/posix_file_system.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
@@ -80,6 +83,11 @@ bool RunQuiet(std::vector<std::string> args) {
 bool IsFile(const std::string& path, std::int64_t size) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -140,7 +148,7 @@ double Median(std::vector<double> v) {
 struct Input {
     const char* label;
     std::string path;
-    std::vector<double> cli, window, ratio;
+    std::vector<double> cli, window, ratio, core;
 };
 
 }  // namespace
@@ -208,6 +216,18 @@ int main(int argc, char** argv) {
         return s;
     };
 
+    // The run alone, without a window or a process, for context.
+    auto timeCore = [&](const std::string& path) {
+        tallix::StatsState bare;
+        bare.Load();
+        bare.fileOpened = !IsFolder(path);
+        bare.folderOpened = !bare.fileOpened;
+        (bare.fileOpened ? bare.filePath : bare.folderPath) = path;
+        const auto start = std::chrono::steady_clock::now();
+        tallix::RunCountParallel(bare, fs, tallix::DefaultJobs());
+        return Seconds(start);
+    };
+
     // One untimed round brings everything into the cache and the window to its steady state.
     for (const Input& in : inputs) {
         timeCli(in.path);
@@ -227,17 +247,19 @@ int main(int argc, char** argv) {
             in.cli.push_back(c);
             in.window.push_back(w);
             in.ratio.push_back(w / c);
+            in.core.push_back(timeCore(in.path));
         }
     }
 
     std::printf("%d rounds; tallix-cli with its default jobs: %s\n", rounds, cli.c_str());
-    std::printf("%-12s %12s %12s %14s %10s\n", "input", "cli median", "window med.",
-                "window/cli med", "min");
+    std::printf("%-12s %12s %12s %14s %10s %12s\n", "input", "cli median", "window med.",
+                "window/cli med", "min", "core only");
     bool within = true;
     for (const Input& in : inputs) {
         const double ratio = Median(in.ratio);
-        std::printf("%-12s %10.4f s %10.4f s %14.3f %10.3f\n", in.label, Median(in.cli),
-                    Median(in.window), ratio, *std::min_element(in.ratio.begin(), in.ratio.end()));
+        std::printf("%-12s %10.4f s %10.4f s %14.3f %10.3f %10.4f s\n", in.label, Median(in.cli),
+                    Median(in.window), ratio, *std::min_element(in.ratio.begin(), in.ratio.end()),
+                    Median(in.core));
         within = within && ratio <= 1.1;
     }
     std::printf("limit: window/cli median <= 1.1 on each input: %s\n",
