@@ -6,13 +6,12 @@ namespace tallix {
 
 class MessageBoxes;
 
-/// The text of the box shown when an action ran out of memory.
-inline constexpr const char* kOutOfMemoryText = "Не хватило памяти: действие прервано.";
-
 /// The window's application object. An event handler that runs out of memory (std::bad_alloc,
 /// also when it comes from a run on a thread of its own, which BackgroundRun hands back) ends
-/// its action with a box saying so, and the program goes on, instead of being aborted. The
-/// report is replaced atomically, so such an end leaves no file half written.
+/// its action with the box of kOutOfMemoryText, and the program goes on, instead of being
+/// aborted. The report is replaced atomically, so such an end leaves no file half written.
+/// Qt's own code is not exception-safe (an exception through it may leak what it held): this is
+/// the last resort, and handlers that can run out of memory, such as a run, catch it themselves.
 class GuardedApplication final : public QApplication {
   public:
     GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}

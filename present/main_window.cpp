@@ -21,6 +21,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+#include <new>
 
 #include "core/parallel_run.h"
 #include "core/program_info.h"
@@ -328,10 +329,11 @@ void MainWindow::StartRun() {
     RunOutcome outcome;
     try {
         outcome = CountOffThread();
-    } catch (...) {
-        // Out of memory: the box is the application's (GuardedApplication); the run is over.
+    } catch (const std::bad_alloc&) {
+        // The run is over and nothing of it kept; what it held is given back, so the box has room.
+        messageBoxes().Show(this, QString::fromUtf8(kOutOfMemoryText));
         emit RunFinished();
-        throw;
+        return;
     }
     if (outcome.stopped) {
         // The window is closing: nothing of the run is kept.

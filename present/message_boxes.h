@@ -23,6 +23,9 @@ class QtMessageBoxes final : public MessageBoxes {
     void Show(QWidget* owner, const QString& text, const QString& title = {}) override;
 };
 
+/// The text of the box shown when an action ran out of memory.
+inline constexpr const char* kOutOfMemoryText = "Не хватило памяти: действие прервано.";
+
 /// The title a box shows for `title`: the program's title when it names none.
 QString MessageBoxTitle(const QString& title);
 
