@@ -86,7 +86,9 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     head->setStretchLastSection(false);
     head->setSectionsMovable(false);
     head->setSectionsClickable(true);
-    head->setSortIndicatorShown(true);
+    // The arrow comes with the user's first choice of a column: until then the narrow headers
+    // keep their whole captions, as the layout has them.
+    head->setSortIndicatorShown(false);
     for (int i = 0; i < 3; ++i) {
         setColumnWidth(i, Px(columns[static_cast<std::size_t>(i)].widthTwips));
     }
@@ -97,6 +99,7 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
 
 void ResultList::SortByColumn(int column) {
     if (column < 0 || column > 2) return;
+    header()->setSortIndicatorShown(true);
     if (column == sortedBy_) {
         direction_ = direction_ == SortDirection::Ascending ? SortDirection::Descending
                                                             : SortDirection::Ascending;

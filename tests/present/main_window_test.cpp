@@ -437,9 +437,12 @@ class MainWindowTest : public QObject {
         w.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
         ResultList* lv = w.form.list(ListId::RusTotals);
+        QVERIFY(!lv->header()->isSortIndicatorShown());  // no arrow until a column is chosen
         ClickHeader(lv, 1);
         QCOMPARE(lv->sortedBy(), 1);
+        QVERIFY(lv->header()->isSortIndicatorShown());
         QCOMPARE(w.form.list(ListId::EngTotals)->sortedBy(), 0);  // the others keep theirs
+        QVERIFY(!w.form.list(ListId::EngTotals)->header()->isSortIndicatorShown());
         ChooseFolder(w.form, dir.path());
         w.form.StartRun();
         const ResultRows shown = lv->shownRows();
@@ -502,6 +505,7 @@ class MainWindowTest : public QObject {
                      qPrintable(what));
             QCOMPARE(list->sortColumn(), c.column);
             QCOMPARE(list->direction(), c.then);
+            QVERIFY(list->header()->isSortIndicatorShown());
             QCOMPARE(list->header()->sortIndicatorSection(), c.column);
             QCOMPARE(list->header()->sortIndicatorOrder(),
                      c.then == up ? Qt::AscendingOrder : Qt::DescendingOrder);
