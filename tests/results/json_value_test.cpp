@@ -139,10 +139,10 @@ TEST(JsonValueTest, ReadsBackEveryByteStringTheWriterEscapes) {
     const std::string cases[] = {
         "",
         "plain.txt",
-        "Мир \xD0\x96 \xF0\x9F\x98\x80",          // valid UTF-8 passes through
-        "\xCC\xE8\xF0.txt",                      // cp1251 bytes
+        "Мир \xD0\x96 \xF0\x9F\x98\x80",           // valid UTF-8 passes through
+        "\xCC\xE8\xF0.txt",                        // cp1251 bytes
         "\xED\xA0\x80 \xC0\x80 \xF4\x90\x80\x80",  // surrogate, overlong, beyond U+10FFFF
-        "\xD0",                                  // a sequence cut short
+        "\xD0",                                    // a sequence cut short
         "a\"b\\c\n\r\t\x01\x7F",
         std::string("nul\0byte", 8),
         every,
