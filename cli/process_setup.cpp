@@ -19,18 +19,30 @@ std::atomic<int> gSignal{0};
 std::atomic<bool> gExitAtOnce{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+bool gTerminal = false;  // standard error is a terminal: a progress line may stand there
+
+// How long a run may take to end after a stop before the program ends without it: a read that
+// waits for more input (a pipe, a terminal) ends only when that input comes.
+constexpr unsigned kStopGraceSeconds = 1;
+
+// Only async-signal-safe calls from here to HandleStopSignals.
 [[noreturn]] void ExitFor(int sig) {
     RemovePendingTemporaryFile();
+    if (gTerminal) (void)!::write(STDERR_FILENO, "\r\x1b[K", 4);
     ::_exit(kExitSignalBase + sig);
 }
 
-// Only async-signal-safe calls here.
 void OnStopSignal(int sig) {
     int none = 0;
-    gSignal.compare_exchange_strong(none, sig);
+    const bool first = gSignal.compare_exchange_strong(none, sig);
     if (gStop != nullptr) gStop->Request();
-    if (gExitAtOnce.load()) ExitFor(gSignal.load());
+    // A second stop, or one after the run, ends the program now; the first gives the run its
+    // grace to end on its own.
+    if (!first || gExitAtOnce.load()) ExitFor(gSignal.load());
+    ::alarm(kStopGraceSeconds);
 }
+
+void OnGraceOver(int) { ExitFor(gSignal.load()); }
 
 }  // namespace
 
@@ -60,12 +72,18 @@ void HandleStopSignals(StopFlag& stop) {
     onStop.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &onStop, nullptr);
     ::sigaction(SIGTERM, &onStop, nullptr);
+    struct sigaction onAlarm {};
+    onAlarm.sa_handler = OnGraceOver;
+    sigemptyset(&onAlarm.sa_mask);
+    ::sigaction(SIGALRM, &onAlarm, nullptr);
+    gTerminal = ::isatty(STDERR_FILENO) == 1;
 }
 
 int StopSignal() { return gSignal.load(); }
 
 void ExitOnStopSignal() {
     gExitAtOnce.store(true);
+    ::alarm(0);
     if (const int sig = gSignal.load(); sig != 0) ExitFor(sig);
 }
 

@@ -12,7 +12,10 @@ bool OpenMissingStandardStreams();
 
 /// Ignores SIGPIPE, so that a reader that goes away makes the write fail (EPIPE) instead of
 /// ending the program, and lets SIGINT and SIGTERM request `stop`: a run under way then ends at
-/// its next block. Call once, before the run; `stop` must outlive the process's use of it.
+/// its next block. A run that has not ended a second later (it waits for input on a pipe or a
+/// terminal), or a second such signal, ends the program at once with status 128 + the signal,
+/// its progress line cleared. Call once, before the run; `stop` must outlive the process's use
+/// of it.
 void HandleStopSignals(StopFlag& stop);
 
 /// The first of SIGINT and SIGTERM that arrived since HandleStopSignals, or 0.

@@ -33,7 +33,8 @@ struct Faults {
     rlim_t stack = 0;         ///< RLIMIT_STACK (and so the threads' stacks) when not 0
     int signal = 0;           ///< sent once the process has run for `after`
     std::chrono::milliseconds after{0};
-    bool terminal = false;  ///< standard error on a pseudo-terminal, so the progress bar shows
+    bool terminal = false;     ///< standard error on a pseudo-terminal, so the progress bar shows
+    bool silentInput = false;  ///< standard input a pipe that stays open and never brings a byte
 };
 
 struct Finished {
@@ -44,7 +45,8 @@ struct Finished {
 // Runs tallix-cli with the faults; gives up (SIGKILL, status -1) after 30 seconds.
 Finished RunCli(const std::vector<std::string>& args, const Faults& faults = {}) {
     Finished result;
-    int outPipe[2], errPipe[2];
+    int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
+    if (faults.silentInput && ::pipe2(inPipe, O_CLOEXEC) != 0) return result;
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
     int master = -1;
     std::string slave;
@@ -61,7 +63,7 @@ Finished RunCli(const std::vector<std::string>& args, const Faults& faults = {})
 
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(::open("/dev/null", O_RDONLY), 0);
+        ::dup2(faults.silentInput ? inPipe[0] : ::open("/dev/null", O_RDONLY), 0);
         if (faults.terminal) {
             ::dup2(::open(slave.c_str(), O_RDWR | O_NOCTTY), 2);
         } else {
@@ -131,6 +133,10 @@ Finished RunCli(const std::vector<std::string>& args, const Faults& faults = {})
     }
     int wstatus = 0;
     ::waitpid(pid, &wstatus, 0);
+    if (faults.silentInput) {
+        ::close(inPipe[0]);
+        ::close(inPipe[1]);
+    }
     if (WIFEXITED(wstatus)) {
         result.status = WEXITSTATUS(wstatus);
     } else if (WTERMSIG(wstatus) != SIGKILL || std::chrono::steady_clock::now() - start < 30s) {
@@ -275,6 +281,17 @@ TEST_F(CliFaultsTest, StopSignalsEndARunAtOnce) {
         EXPECT_EQ(testing::ReadAll(report), "old report");
     }
     EXPECT_EQ(Names(dir_), (std::vector<std::string>{"big.txt", "in", "r.log"}));
+
+    // A read that waits for input that never comes: the program ends all the same, soon.
+    Faults silent;
+    silent.silentInput = true;
+    silent.signal = SIGINT;
+    silent.after = 300ms;
+    const auto start = std::chrono::steady_clock::now();
+    const Finished r = RunCli({"--report", report.string(), "-"}, silent);
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // the fault: waiting forever
+    EXPECT_EQ(testing::ReadAll(report), "old report");
 }
 
 }  // namespace
