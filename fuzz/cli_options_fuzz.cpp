@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const tallix::cli::CliOptions& o = *parsed;
-    if (!o.help && !o.version) Check(!o.path.empty());
+    if (!o.help && !o.version) Check(!o.paths.empty());
     if (o.jobs != 0) Check(o.jobs <= 1024);
     if (o.reportPath) Check(!o.reportPath->empty());
 
