@@ -362,6 +362,7 @@ RunOutcome MainWindow::CountOffThread() {
     setWindowTitle(QString::fromUtf8(kRunningCaption));
     progress_.Reset();
     progressBar_->setValue(0);
+    closedDuringRun_ = false;
     // Counted into a copy on the run's thread: the window's statistics change only once the run
     // is over, and not at all when it is stopped.
     StatsState work = state_;
@@ -381,6 +382,7 @@ RunOutcome MainWindow::CountOffThread() {
         progressBar_->setValue(0);
         throw;
     }
+    if (closedDuringRun_) outcome.stopped = true;
     if (outcome.stopped) return outcome;
     if (!outcome.error) setWindowTitle(captionBefore);
     // The choice may have changed meanwhile (a path handed over by a later start): it is kept.
@@ -407,8 +409,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing stops a run at once: the count ends within a block's work and is not kept.
-    run_.StopAndWait();
+    // Closing stops a run at once: the count ends within a block's work and is not kept, even
+    // when it happened to end by itself meanwhile.
+    if (run_.Active()) {
+        closedDuringRun_ = true;
+        run_.StopAndWait();
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -139,6 +139,7 @@ class MainWindow final : public QMainWindow {
     QLabel* clock_ = nullptr;
     bool running_ = false;
     BackgroundRun run_;
+    bool closedDuringRun_ = false;
     SharedProgress progress_;
     RunOutcome lastOutcome_;
 };

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "core/run_count.h"
 #include "present/main_window.h"
@@ -147,15 +149,30 @@ class WindowRunTest : public QObject {
         QCOMPARE(lv->sortedBy(), 1);
     }
 
+    void closingDuringARunStopsItAndKeepsNothing_data() {
+        QTest::addColumn<bool>("endsMeanwhile");
+        QTest::newRow("a run of hours") << false;
+        QTest::newRow("a run that ended by itself just before the close") << true;
+    }
     void closingDuringARunStopsItAndKeepsNothing() {
+        QFETCH(bool, endsMeanwhile);
         VirtualFiles files;
-        files.PutFile("/huge.txt", std::int64_t{1} << 40);  // hours of counting
+        if (endsMeanwhile) {
+            files.PutFolder("/texts", 3, 100);
+            files.gateAtOpen = 1;
+        } else {
+            files.PutFile("/huge.txt", std::int64_t{1} << 40);  // hours of counting
+        }
         ScriptedBoxes boxes;
         MainWindow form({&boxes, &files, {}, kJobs});
         QVERIFY(form.Load());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.FileChosen("/huge.txt");
+        if (endsMeanwhile) {
+            form.FolderChosen("/texts");
+        } else {
+            form.FileChosen("/huge.txt");
+        }
         const bool quits = QGuiApplication::quitOnLastWindowClosed();
         QGuiApplication::setQuitOnLastWindowClosed(false);
         const auto restore =
@@ -163,7 +180,15 @@ class WindowRunTest : public QObject {
         bool closed = false;
         std::int64_t readsWhenClosed = -1;
         QTimer::singleShot(0, &form, [&] {
-            QTRY_VERIFY(files.reads > 100);  // well under way
+            const auto release = qScopeGuard([&] { files.OpenGate(); });
+            if (endsMeanwhile) {
+                QTRY_VERIFY(files.Held());
+                // The run ends by itself before the window hears of it: the close comes first.
+                files.OpenGate();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            } else {
+                QTRY_VERIFY(files.reads > 100);  // well under way
+            }
             closed = form.close();
             readsWhenClosed = files.reads;
         });
