@@ -1,29 +1,42 @@
 #include "core/records.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
 namespace tallix {
 
-double ShareValue(Count count, Count total) {
-    return static_cast<double>(count * 100) / static_cast<double>(total);
-}
-
 namespace {
 __extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 Unsigned;
 
 // 1 - 2^-40: far more than the few units in the last place that the products may be off by.
 constexpr double kBelowRecord = 1.0 - 1.0 / 1099511627776.0;
 }  // namespace
 
+double ShareValue(Count count, Count total) {
+    // count × 100 in 128 bits, so that no count overflows it; exact as a double up to 2^53.
+    return static_cast<double>(static_cast<Wide>(count) * 100) / static_cast<double>(total);
+}
+
 std::int64_t ShareUnits(Count count, Count total) {
-    // count × 10^6 / total, rounded half to even; 128-bit so that no count can overflow it.
-    const Wide num = static_cast<Wide>(count) * 1000000;
-    const Wide q = num / total;
-    const Wide twiceRest = (num % total) * 2;
-    Wide r = q;
-    if (twiceRest > total || (twiceRest == total && (q & 1) != 0)) ++r;
-    return static_cast<std::int64_t>(r);
+    // The share is the double ShareValue, and the halfway test applies to that double's exact
+    // value: q = mantissa / 2^shift exactly, so q × 10^4 splits exactly into whole units and a
+    // rest in 128-bit integers.
+    const double q = ShareValue(count, total);
+    if (!(q > 0.0)) return 0;
+    int exponent = 0;  // q = fraction × 2^exponent, 0.5 <= fraction < 1
+    const double fraction = std::frexp(q, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    const Unsigned scaled = static_cast<Unsigned>(mantissa) * 10000u;
+    if (shift <= 0) return static_cast<std::int64_t>(scaled << -shift);
+    if (shift >= 127) return 0;  // q below 2^-74: far under half a unit
+    const Unsigned one = Unsigned{1} << shift;
+    Unsigned units = scaled >> shift;
+    const Unsigned twiceRest = (scaled & (one - 1)) * 2;
+    if (twiceRest > one || (twiceRest == one && (units & 1u) != 0)) ++units;
+    return static_cast<std::int64_t>(units);
 }
 
 void RaiseRecords(StatsState& st) {
@@ -41,7 +54,10 @@ void RaiseRecords(StatsState& st) {
         // division: n·100 below bound·total by more than the rounding of these products means that
         // the quotient, and so its single-precision value, is at most the bound.
         const float bound = top < highest ? top : highest;
-        if (static_cast<double>(n * 100) < static_cast<double>(bound) * t * kBelowRecord) continue;
+        if (static_cast<double>(static_cast<Wide>(n) * 100) <
+            static_cast<double>(bound) * t * kBelowRecord) {
+            continue;
+        }
         const float q = static_cast<float>(ShareValue(n, sum));
         if (q > highest) highest = q;
         if (q > top) {

@@ -10,9 +10,11 @@ namespace tallix {
 /// total must be above 0.
 double ShareValue(Count count, Count total);
 
-/// The share rounded to 4 decimal places, in units of 0.0001 percent (so 12.3456 % is 123456).
-/// Computed exactly from the integers; a value exactly halfway goes to the even last digit.
-/// total must be above 0 and count at most total.
+/// The share rounded to 4 decimal places, in units of 0.0001 percent (so 12.3456 % is 123456):
+/// ShareValue, the double, rounded to the nearest unit, a double that lies exactly halfway going
+/// to the even unit. The halfway test is made on the double's exact value, not on the fraction
+/// count × 100 / total: 3 of 80000 is a decimal tie, 0.00375, but its double lies below it and
+/// gives 0.0037. total must be above 0 and count at most total.
 std::int64_t ShareUnits(Count count, Count total);
 
 /// Sets fileTotal from the file counts and raises every record that this file's share beats

@@ -174,6 +174,20 @@ TEST_F(CliTest, AKoi8rTextGivesTheOutputsOfTheSameTextInCp1251) {
     EXPECT_NE(json.out.find("\"code_page\": \"koi8r\""), std::string::npos) << json.out;
 }
 
+TEST_F(CliTest, SharesAreTheDoubleRoundedToFourPlaces) {
+    // 3 and 79997 of 80000 are decimal ties, 0.00375 and 99.99625; their doubles lie below and
+    // above, and the report says so.
+    const std::string file = Put("ties.txt", "aaa" + std::string(79997, '1'));
+    const fs::path report = dir_ / "ties.log";
+    const ProcessResult r = Cli({"--report", report.string(), file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string saved = ReadAll(report);
+    EXPECT_NE(saved.find("\r\nA       -->   3             0.0037 %\r\n"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("\r\n1       -->   79997         99.9963 %\r\n"), std::string::npos);
+    EXPECT_EQ(r.out, ReportAsText(saved));
+}
+
 TEST_F(CliTest, CsvIsRfc4180WithPointSeparator) {
     PutSampleFolder();
     const ProcessResult r = Cli({"--format", "csv", in_.string()});

@@ -14,7 +14,7 @@ namespace {
 
 constexpr CharClass R = CharClass::Rus, E = CharClass::Eng, S = CharClass::Sign;
 
-TEST(ShareUnitsTest, RoundsToFourPlacesHalfToEven) {
+TEST(ShareUnitsTest, RoundsTheDoubleToFourPlacesHalfToEven) {
     struct Case {
         Count count, total;
         std::int64_t units;
@@ -27,10 +27,17 @@ TEST(ShareUnitsTest, RoundsToFourPlacesHalfToEven) {
         {3, 3, 1000000},
         {0, 5, 0},
         {1, 3000000, 0},
-        {1, 2000000, 0},
-        {3, 2000000, 2},
-        {5, 2000000, 2},
-        {7, 2000000, 4},
+        // Decimal ties of the fraction: the double lies on one side of them, and decides.
+        {3, 80000, 37},
+        {79997, 80000, 999963},
+        {1, 2000000, 1},
+        {1999999, 2000000, 999999},
+        {3, 2000000, 1},
+        {5, 2000000, 3},
+        {7, 2000000, 3},
+        // Doubles exactly halfway between two units (0.03125, 0.09375) go to the even one.
+        {1, 3200, 312},
+        {3, 3200, 938},
         {1, 1999999, 1},
         {1234562, 10000000, 123456},
         {1234561, 10000000, 123456},
@@ -88,6 +95,13 @@ TEST_F(RaiseRecordsTest, StoredSharesAreRoundedToFourPlaces) {
     File("sevenths", {{{E, 1}, 1}, {{E, 2}, 6}});
     EXPECT_EQ(st.RecordShare(E, 1), 14.2857f);
     EXPECT_EQ(st.RecordShare(E, 2), 85.7143f);
+    // Rounded from the double share: 0.00375 and 99.99625 as doubles lie below and above.
+    File("ties", {{{S, 1}, 3}, {{S, 2}, 79997}});
+    EXPECT_EQ(st.RecordShare(S, 1), 0.0037f);
+    EXPECT_EQ(st.RecordShare(S, 2), 99.9963f);
+    File("millions", {{{S, 3}, 1}, {{S, 4}, 1999999}});
+    EXPECT_EQ(st.RecordShare(S, 3), 0.0001f);
+    EXPECT_EQ(st.RecordShare(S, 4), 99.9999f);
 }
 
 TEST_F(RaiseRecordsTest, EqualShareKeepsTheEarlierFileAndAHigherOneTakesTheRecord) {
