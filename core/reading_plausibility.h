@@ -18,7 +18,7 @@ enum class HighByte : std::uint8_t {
            ///< the no-break space and the soft hyphen
     LeadingSign,  ///< a sign that stands before a word or after a digit, never right after a
                   ///< letter: « „ ‘ ‚ ‹ № ° ± § © ¶ · • € ‰ ...
-    Lower,        ///< a small letter of the Russian, Ukrainian or Belarusian alphabet
+    Lower,        ///< a small letter of the Russian, Ukrainian or Belarusian alphabet (but ґ)
     Upper,        ///< a capital one
 };
 
@@ -36,8 +36,9 @@ constexpr HighByteTable MakeWinHighBytes() {
     HighByteTable t{};
     MarkRange(t, 0xC0, 0xDF, HighByte::Upper);
     MarkRange(t, 0xE0, 0xFF, HighByte::Lower);
-    Mark(t, {0xA8, 0xA1, 0xA5, 0xAA, 0xAF, 0xB2}, HighByte::Upper);  // Ё Ў Ґ Є Ї І
-    Mark(t, {0xB8, 0xA2, 0xB4, 0xBA, 0xBF, 0xB3}, HighByte::Lower);  // ё ў ґ є ї і
+    // Ґ and ґ are left odd: rare in any text, and "Вґ" is the acute accent U+00B4 in UTF-8.
+    Mark(t, {0xA8, 0xA1, 0xAA, 0xAF, 0xB2}, HighByte::Upper);  // Ё Ў Є Ї І
+    Mark(t, {0xB8, 0xA2, 0xBA, 0xBF, 0xB3}, HighByte::Lower);  // ё ў є ї і
     Mark(t, {0x85, 0x86, 0x87, 0x92, 0x93, 0x94, 0x96, 0x97, 0x99, 0x9B, 0xA0, 0xAD, 0xAE, 0xBB},
          HighByte::Sign);  // … † ‡ ’ “ ” – — ™ › no-break space, soft hyphen, ® »
     Mark(t,

@@ -82,6 +82,7 @@ TEST(ShortTextDetection, Utf8TextsStayUtf8) {
         "café",
         "László Nagy.\n",
         "recipients´ email",
+        "Defaults to ´/24' if not given.",
         "50°",
         "№ 5",
         "price: 5 €",
