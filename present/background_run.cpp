@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -20,13 +21,16 @@ void BackgroundRun::Exec(std::function<void()> work, const std::function<void()>
     QEventLoop loop;
     // An exception must not leave the thread (that aborts the program): it is thrown again here.
     std::exception_ptr failure;
-    const std::unique_ptr<QThread> thread(QThread::create([&failure, work = std::move(work)] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
+    std::atomic<bool> returned{false};
+    const std::unique_ptr<QThread> thread(
+        QThread::create([&failure, &returned, work = std::move(work)] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            returned = true;
+        }));
     // Emitted on the worker's thread, so the loop hears of it through its own event queue.
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
@@ -41,7 +45,8 @@ void BackgroundRun::Exec(std::function<void()> work, const std::function<void()>
     timer.start();
     loop.exec();
     // The loop also ends when the application quits: the work must not outlive this call.
-    if (!thread->isFinished()) stop_.Request();
+    // (The thread may still be winding down after the work returned: that needs no stop.)
+    if (!returned) stop_.Request();
     thread->wait();
     thread_ = nullptr;
     if (failure) std::rethrow_exception(failure);
