@@ -233,7 +233,7 @@ std::string HelpText() {
            "  json  the same per character with its highest_share (the highest share any one\n"
            "        file reached, unrounded, which merge needs), plus the totals and every file\n"
            "        with its code page and whether it looks binary, or with the reason it was\n"
-           "        skipped or failed (a point as decimal separator)\n"
+           "        skipped, failed or changed while it was read (a point as decimal separator)\n"
            "  With --compare every letter adds letter_share (percent of its class's letters),\n"
            "  norm_share and difference; the measures of fit of each letter class (chi-square,\n"
            "  total variation distance, index of coincidence) follow the text and are under\n"
@@ -249,7 +249,8 @@ std::string HelpText() {
            "\n"
            "Exit status:\n"
            "  0  everything was counted\n"
-           "  1  some files were not counted (each is named on standard error)\n"
+           "  1  some files were not counted, or changed while they were read (each is named\n"
+           "     on standard error)\n"
            "  2  usage error, nothing could be counted, the report or standard output could\n"
            "     not be written, or out of memory\n"
            "  130, 143  stopped by SIGINT or SIGTERM (nothing written, the old report kept)\n";

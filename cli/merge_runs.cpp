@@ -50,6 +50,7 @@ FileRecord RecordOf(RunJsonFile f) {
     r.name = std::move(f.name);
     r.path = std::move(f.path);
     r.outcome = f.status == "counted"   ? FileOutcome::Counted
+                : f.status == "changed" ? FileOutcome::Changed
                 : f.status == "skipped" ? FileOutcome::Skipped
                                         : FileOutcome::Failed;
     r.page = CodePageNamed(f.codePage).value_or(CodePage::Win);

@@ -63,7 +63,7 @@ void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress) {
                      Counted(leftOut.folderLinks, "link to a folder", "links to folders").c_str());
     }
     std::size_t binary = 0;
-    for (const FileRecord& f : out.files) binary += f.outcome == FileOutcome::Counted && f.binary;
+    for (const FileRecord& f : out.files) binary += f.counted() && f.binary;
     if (binary > 0) {
         std::fprintf(stderr,
                      "%s: warning: %s binary (a NUL byte among their first 10000 bytes)%s\n",
@@ -130,7 +130,7 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
     std::fprintf(stderr, "%s\n", RunCaption(out.seconds, st.totalChars, format).c_str());
 
     if (status == kExitFailure) return status;
-    if (out.missed() == 0) return kExitAllCounted;
+    if (out.missed() == 0 && out.changed() == 0) return kExitAllCounted;
     return out.counted() == 0 ? kExitFailure : kExitSomeNotCounted;
 }
 

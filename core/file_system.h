@@ -30,6 +30,10 @@ class ByteSource {
     virtual std::int64_t Length() const = 0;
     /// The file read, when the source knows it.
     virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
+    /// Whether Length() is the number of bytes the file held when it was opened. False for the
+    /// files of pseudo file systems (/proc, /sys), whose lengths are placeholders (0, a page):
+    /// such a file, like any that reports length 0, is read to its end.
+    virtual bool LengthIsExact() const { return true; }
     /// Reads up to `size` bytes into `buffer` and returns how many were read; 0 means the end of
     /// the file. A failure carries the system's text.
     virtual Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) = 0;

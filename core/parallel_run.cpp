@@ -15,6 +15,7 @@
 #include "core/aligned_buffer.h"
 #include "core/byte_histogram.h"
 #include "core/detection.h"
+#include "core/read_exactly.h"
 #include "core/scanner.h"
 #include "core/utf8_histogram.h"
 
@@ -22,26 +23,10 @@ namespace tallix {
 
 namespace {
 
-// The scanner's text for a file that ends before its length at opening.
-constexpr const char* kShrank = "the file became shorter while it was being read";
-
 constexpr std::size_t kReadPiece = std::size_t{1} << 17;  // bytes per ReadAt of a chunk
 constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 constexpr std::size_t kFilesPerJob = 64;  // files in flight per thread by default
 constexpr std::size_t kMaxBatch = 16;     // files claimed at once
-
-// Fills buffer[0..size) from `offset` unless the file ends first; returns the bytes read.
-Result<std::size_t> ReadFullyAt(ByteSource& file, std::uint8_t* buffer, std::size_t size,
-                                std::int64_t offset) {
-    std::size_t have = 0;
-    while (have < size) {
-        auto n = file.ReadAt(buffer + have, size - have, offset + static_cast<std::int64_t>(have));
-        if (!n) return n.status();
-        if (*n == 0) break;
-        have += *n;
-    }
-    return have;
-}
 
 }  // namespace
 
@@ -63,6 +48,7 @@ struct ParallelFileCounter::Impl {
         std::int64_t errorChunk = -1;  // the first chunk that failed, and why
         Status error;
         std::atomic<std::int64_t> bytesDone{0};
+        bool changed = false;  // set by the last chunk, which looks past the end
     };
 
     struct Slot {
@@ -131,7 +117,7 @@ struct ParallelFileCounter::Impl {
                 const std::int64_t chunk = file->claimed++;
                 if (file->claimed == file->chunks) pending.pop_front();
                 lock.unlock();
-                if (buffer.empty()) buffer = AlignedBuffer(kReadPiece);
+                if (buffer.empty()) buffer = AlignedBuffer(kReadPiece + 1);
                 ByteCounts counts{};
                 Status s = CountChunk(*file, chunk, bytes, chars, buffer, counts);
                 lock.lock();
@@ -178,7 +164,8 @@ struct ParallelFileCounter::Impl {
         auto opened = fs.OpenListed(*files[index]);
         if (!opened) return Result<FileScan>(opened.status());
         const std::int64_t length = (*opened)->Length();
-        if (length <= limits.chunkBytes) {
+        // A file of unknown length is read to its end by one worker.
+        if (length <= limits.chunkBytes || !(*opened)->LengthIsExact()) {
             auto scan = scanner.Scan(**opened, autoCode, page, nullptr);
             if (scan) scan->identity = (*opened)->Identity();
             return scan;
@@ -196,9 +183,9 @@ struct ParallelFileCounter::Impl {
             std::vector<std::uint8_t> first(kDetectionSample);
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(length, static_cast<std::int64_t>(kDetectionSample)));
-            auto got = ReadFullyAt(*file->source, first.data(), want, 0);
-            if (!got) return Result<FileScan>(got.status());
-            if (*got != want) return Result<FileScan>::Error(kShrank);
+            if (Status s = ReadExactlyAt(*file->source, first.data(), want, 0); !s) {
+                return Result<FileScan>(s);
+            }
             if (autoCode) file->page = DetectCodePage(first.data(), want);
             file->binary = std::memchr(first.data(), 0, want) != nullptr;
         }
@@ -220,9 +207,9 @@ struct ParallelFileCounter::Impl {
             // A character cut by the chunk's start is counted by the chunk before.
             chars.Clear();
             if (begin > 0) {
-                auto got = ReadFullyAt(*file.source, buffer.data(), 1, begin - 1);
-                if (!got) return got.status();
-                if (*got != 1) return Status::Error(kShrank);
+                if (Status s = ReadExactlyAt(*file.source, buffer.data(), 1, begin - 1); !s) {
+                    return s;
+                }
                 chars.StartAfter(buffer.data()[0]);
             }
         } else {
@@ -232,9 +219,13 @@ struct ParallelFileCounter::Impl {
             if (StopRequested(stopFlag)) return Status::Error(kStoppedText);
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
-            auto got = ReadFullyAt(*file.source, buffer.data(), want, at);
-            if (!got) return got.status();
-            if (*got != want) return Status::Error(kShrank);
+            // The file's last read also asks whether it grew (the buffer has a byte to spare).
+            const bool last = at + static_cast<std::int64_t>(want) == file.length;
+            if (Status s = ReadExactlyAt(*file.source, buffer.data(), want, at,
+                                         last ? &file.changed : nullptr);
+                !s) {
+                return s;
+            }
             if (decode) {
                 chars.Add(buffer.data(), want);
             } else {
@@ -273,6 +264,7 @@ struct ParallelFileCounter::Impl {
             FileScan scan;
             scan.page = file->page;
             scan.length = file->length;
+            scan.changed = file->changed;
             scan.counts = SlotCountsOf(file->bytes, file->page);
             scan.identity = file->identity;
             scan.binary = file->binary;

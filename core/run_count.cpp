@@ -11,15 +11,21 @@ namespace tallix {
 
 std::size_t RunOutcome::counted() const {
     std::size_t n = 0;
-    for (const auto& f : files) n += f.outcome == FileOutcome::Counted;
+    for (const auto& f : files) n += f.counted();
     return n;
 }
 
 std::size_t RunOutcome::notCounted() const { return files.size() - counted(); }
 
+std::size_t RunOutcome::changed() const {
+    std::size_t n = 0;
+    for (const auto& f : files) n += f.outcome == FileOutcome::Changed;
+    return n;
+}
+
 std::size_t RunOutcome::missed() const {
     std::size_t n = 0;
-    for (const auto& f : files) n += f.outcome != FileOutcome::Counted && !f.metBefore;
+    for (const auto& f : files) n += !f.counted() && !f.metBefore;
     return n;
 }
 
@@ -64,6 +70,18 @@ class EntriesInUse {
     FileCounter& counter_;
 };
 
+// The record of a file whose scan was applied; after that the choice names the page it was read
+// with.
+FileRecord CountedRecord(std::string name, std::string path, const StatsState& st,
+                         std::int64_t length, bool binary, bool changed) {
+    if (changed) {
+        return {std::move(name),   std::move(path), FileOutcome::Changed, kChangedWhileRead,
+                st.codePage.page,  length,          binary};
+    }
+    return {std::move(name), std::move(path), FileOutcome::Counted, {}, st.codePage.page,
+            length,          binary};
+}
+
 Status Stopped(RunOutcome& out) {
     out.stopped = true;
     return Status::Error(kStoppedText);
@@ -83,6 +101,7 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
     auto scan = counter.Scan(work, 0, files[0], observer ? observer->Progress() : nullptr);
     if (StopRequested(stop)) return Stopped(out);
     const bool binary = scan && scan->binary;
+    const bool changed = scan && scan->changed;
     std::int64_t length = 0;
     Status s = ApplyScan(work, std::move(scan), &length);
     if (!s) {
@@ -91,8 +110,7 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
         return s;
     }
     st = std::move(work);
-    out.files.push_back(
-        {st.curFileName, entry.path, FileOutcome::Counted, {}, st.codePage.page, length, binary});
+    out.files.push_back(CountedRecord(st.curFileName, entry.path, st, length, binary, changed));
     return Status::Ok();
 }
 
@@ -139,6 +157,7 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
             }
         }
         const bool binary = scan && scan->binary;
+        const bool changed = scan && scan->changed;
         std::int64_t length = 0;
         Status s = ApplyScan(st, std::move(scan), &length);
         if (!s) {
@@ -150,14 +169,8 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
                                  0});
             continue;
         }
-        // After a file was counted the choice names the page it was read with.
-        out.files.push_back({std::move(entry.name),
-                             std::move(entry.path),
-                             FileOutcome::Counted,
-                             {},
-                             st.codePage.page,
-                             length,
-                             binary});
+        out.files.push_back(CountedRecord(std::move(entry.name), std::move(entry.path), st, length,
+                                          binary, changed));
     }
     record = std::move(st);
     return Status::Ok();

@@ -16,19 +16,33 @@
 namespace tallix {
 
 /// What became of one file of a run.
-enum class FileOutcome : std::uint8_t { Counted, Failed, Skipped };
+enum class FileOutcome : std::uint8_t {
+    Counted,
+    Failed,
+    Skipped,
+    Changed,  ///< counted as planned at opening, but it grew while it was read
+};
+
+/// The reason a Changed file carries.
+inline constexpr const char* kChangedWhileRead = "changed while it was read";
 
 /// One file the run met, in the order it was met.
 struct FileRecord {
     std::string name;  ///< name without folder, raw bytes
     std::string path;
     FileOutcome outcome = FileOutcome::Counted;
-    std::string reason;             ///< the system's text for a failed or skipped file
-    CodePage page = CodePage::Win;  ///< the table applied (counted files)
-    std::int64_t length = 0;        ///< bytes read (counted files)
-    bool binary = false;            ///< a NUL byte among its first 10000 bytes (counted files)
+    /// The system's text for a failed or skipped file, or kChangedWhileRead.
+    std::string reason;
+    CodePage page = CodePage::Win;  ///< the table applied (counted and changed files)
+    std::int64_t length = 0;        ///< bytes counted (counted and changed files)
+    bool binary = false;  ///< a NUL byte among its first 10000 bytes (counted and changed files)
     /// Skipped as a file met before in the run under another name: its content was counted.
     bool metBefore = false;
+
+    /// Whether the file's counts are in the run's totals (Counted or Changed).
+    bool counted() const {
+        return outcome == FileOutcome::Counted || outcome == FileOutcome::Changed;
+    }
 };
 
 /// Hooks through which a front end follows a run. All are optional.
@@ -64,8 +78,11 @@ struct RunOutcome {
     double seconds = 0;             ///< elapsed time, monotonic clock (when the run took place)
 
     bool tookPlace() const { return kind != RunKind::NothingChosen && error.ok(); }
-    std::size_t counted() const;
-    std::size_t notCounted() const;
+    std::size_t counted() const;     ///< files whose counts are in the totals, changed ones too
+    std::size_t notCounted() const;  ///< failed and skipped files
+    std::size_t changed() const;     ///< files counted although they grew while being read
+    /// Whether every file was counted just as planned (none failed, skipped or changed).
+    bool allAsPlanned() const { return notCounted() == 0 && changed() == 0; }
     /// Files not counted, but for those met before under another name.
     std::size_t missed() const;
 };

@@ -6,6 +6,7 @@
 
 #include "core/byte_histogram.h"
 #include "core/detection.h"
+#include "core/read_exactly.h"
 #include "core/reading_plausibility.h"
 #include "core/records.h"
 #include "core/utf8_histogram.h"
@@ -33,24 +34,6 @@ CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size) {
     return DetectCodePage(sample, size, counts);
 }
 
-namespace {
-
-// Fills buffer[0..want) unless the file ends first; returns the bytes read.
-Result<std::size_t> ReadFully(ByteSource& file, std::uint8_t* buffer, std::size_t want) {
-    std::size_t have = 0;
-    while (have < want) {
-        auto n = file.Read(buffer + have, want - have);
-        if (!n) return n.status();
-        if (*n == 0) break;
-        have += *n;
-    }
-    return have;
-}
-
-constexpr const char* kShrank = "the file became shorter while it was being read";
-
-}  // namespace
-
 Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
                           ProgressSink* progress) {
     auto opened = fs.OpenForRead(path);
@@ -59,76 +42,55 @@ Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode
     return scanner.Scan(**opened, autoCode, page, progress);
 }
 
-FileScanner::FileScanner() : buffer_(kBlockSize) {}
+// One byte more than a read asks for: room for the check that the file did not grow.
+FileScanner::FileScanner() : buffer_(kReadSize + 1) {}
 
 FileScanner::~FileScanner() = default;
 
-Result<FileScan> FileScanner::ScanStream(ByteSource& file, bool autoCode, CodePage page) {
-    FileScan scan;
-    std::uint8_t* const buffer = buffer_.data();
-    if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
-    auto got = ReadFully(file, buffer, kBlockSize);
-    if (!got) return got.status();
-    std::size_t have = *got;
-    scan.binary = std::memchr(buffer, 0, have) != nullptr;
-    if (autoCode) page = DetectCodePage(buffer, have);
-    scan.page = page;
-    const bool decode = page == CodePage::Utf8;
-    if (decode) {
-        if (!utf8_) utf8_ = std::make_unique<Utf8Histogram>();
-        utf8_->Clear();
-    }
-    bytes_.Clear();
-    while (have > 0) {
-        if (decode) {
-            utf8_->Add(buffer, have);
-        } else {
-            bytes_.Add(buffer, have);
-        }
-        scan.length += static_cast<std::int64_t>(have);
-        if (have < kBlockSize) break;
-        if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
-        got = ReadFully(file, buffer, kBlockSize);
-        if (!got) return got.status();
-        have = *got;
-    }
-    scan.counts = SlotCountsOf(decode ? utf8_->Totals() : bytes_.Totals(), page);
-    return scan;
-}
-
 Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage page,
                                    ProgressSink* progress) {
-    if (file.Length() == kStreamLength) return ScanStream(file, autoCode, page);
     FileScan scan;
-    const std::int64_t length = file.Length();
-    scan.length = length;
+    // Pseudo files and some file systems report 0 whatever they hold: a length of 0 is no plan.
+    // A stream is read to its end too, without progress.
+    const bool planned = file.LengthIsExact() && file.Length() > 0;
+    if (file.Length() == kStreamLength) progress = nullptr;
+    const std::int64_t length = planned ? file.Length() : 0;
+    std::uint8_t* const buffer = buffer_.data();
+    std::int64_t done = 0;  // bytes before the piece in the buffer
+    bool ended = false;     // the piece in the buffer is the file's last
 
-    // The block plan: a file over one block has length/10000 + 1 blocks, the last one holding
-    // length % 10000 bytes (possibly none); a shorter file is one block.
-    const auto blockSize = static_cast<std::int64_t>(kBlockSize);
-    const std::int64_t blocks = length > blockSize ? length / blockSize + 1 : 1;
-    auto blockLength = [&](std::int64_t i) {
-        if (length <= blockSize) return length;
-        return i + 1 < blocks ? blockSize : length % blockSize;
+    // Reads the next piece of whole blocks into the buffer; 0 at the end of the file.
+    auto readPiece = [&]() -> Result<std::size_t> {
+        if (ended) return std::size_t{0};
+        if (StopRequested(stop_)) return Status::Error(kStoppedText);
+        if (planned) {
+            const auto want = static_cast<std::size_t>(
+                std::min<std::int64_t>(length - done, static_cast<std::int64_t>(kReadSize)));
+            ended = done + static_cast<std::int64_t>(want) == length;
+            Status s = ReadExactly(file, buffer, want, ended ? &scan.changed : nullptr);
+            if (!s) return s;
+            return want;
+        }
+        auto got = ReadUpTo(file, buffer, kReadSize);
+        if (got && *got < kReadSize) ended = true;
+        return got;
     };
 
-    if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
-    std::uint8_t* const buffer = buffer_.data();
-    const auto firstLength = static_cast<std::size_t>(blockLength(0));
-    auto got = ReadFully(file, buffer, firstLength);
+    auto got = readPiece();
     if (!got) return got.status();
-    if (*got != firstLength) return Result<FileScan>::Error(kShrank);
-    scan.binary = std::memchr(buffer, 0, firstLength) != nullptr;
+    std::size_t size = *got;
+    scan.binary = std::memchr(buffer, 0, std::min(size, kBlockSize)) != nullptr;
 
     // The first block is exactly the detection sample, so its byte counts serve detection too.
+    const std::size_t sampleSize = std::min(size, kBlockSize);
     bytes_.Clear();
-    bool firstBlockCounted = false;
-    ByteCounts firstBlock;  // the totals after the first block, when that was counted
+    std::size_t counted = 0;  // bytes of the piece in the buffer counted already
+    ByteCounts sampleCounts;
     if (autoCode) {
-        bytes_.Add(buffer, firstLength);
-        firstBlock = bytes_.Totals();
-        page = DetectCodePage(buffer, firstLength, firstBlock);
-        firstBlockCounted = page != CodePage::Utf8;
+        bytes_.Add(buffer, sampleSize);
+        sampleCounts = bytes_.Totals();
+        page = DetectCodePage(buffer, sampleSize, sampleCounts);
+        if (page != CodePage::Utf8) counted = sampleSize;
     }
     scan.page = page;
     const bool decode = page == CodePage::Utf8;
@@ -137,33 +99,43 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
         utf8_->Clear();
     }
 
+    std::int64_t shownMax = planned ? length : static_cast<std::int64_t>(size);
     if (progress) {
-        progress->SetMax(length);
+        progress->SetMax(shownMax);
         progress->SetMin(0);
     }
-    std::int64_t position = 1;
-    for (std::int64_t i = 0; i < blocks; ++i) {
-        const auto want = static_cast<std::size_t>(blockLength(i));
-        if (progress) progress->SetValue(position);
-        if (i > 0) {
-            if (StopRequested(stop_)) return Result<FileScan>::Error(kStoppedText);
-            got = ReadFully(file, buffer, want);
-            if (!got) return got.status();
-            if (*got != want) return Result<FileScan>::Error(kShrank);
+    while (size > 0) {
+        const auto end = done + static_cast<std::int64_t>(size);
+        if (progress) {
+            if (end > shownMax) progress->SetMax(shownMax = end);
+            for (std::size_t at = 0; at < size; at += kBlockSize) {
+                progress->SetValue(done + static_cast<std::int64_t>(at) + 1);
+            }
         }
         if (decode) {
-            utf8_->Add(buffer, want);
-        } else if (i > 0 || !firstBlockCounted) {
-            bytes_.Add(buffer, want);
+            utf8_->Add(buffer, size);
+        } else if (counted < size) {
+            bytes_.Add(buffer + counted, size - counted);
         }
-        position += static_cast<std::int64_t>(want);
+        done = end;
+        counted = 0;
+        got = readPiece();
+        if (!got) return got.status();
+        size = *got;
     }
-    if (progress) progress->SetValue(length);
+    scan.length = done;
+    if (progress) {
+        // A file over one block whose length is a multiple of it ends with an empty block; an
+        // empty file is one empty block.
+        const auto block = static_cast<std::int64_t>(kBlockSize);
+        if (done == 0 || (done > block && done % block == 0)) progress->SetValue(done + 1);
+        progress->SetValue(done);
+    }
 
     if (decode) {
         scan.counts = SlotCountsOf(utf8_->Totals(), page);
-    } else if (firstBlockCounted && blocks == 1) {
-        scan.counts = SlotCountsOf(firstBlock, page);  // a one-block file: nothing was added since
+    } else if (autoCode && bytes_.Added() == sampleSize) {
+        scan.counts = SlotCountsOf(sampleCounts, page);  // nothing was added since detection
     } else {
         scan.counts = SlotCountsOf(bytes_.Totals(), page);
     }

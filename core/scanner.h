@@ -31,23 +31,32 @@ CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
 struct FileScan {
     SlotCounts counts{};
     CodePage page = CodePage::Win;
-    std::int64_t length = 0;  ///< bytes read, equal to the length at opening
+    std::int64_t length = 0;  ///< bytes read and counted
     bool binary = false;      ///< a NUL byte among the first 10000: probably not a text
     /// The file read, when its source knows it (set by whoever opened the file, not by Scan).
     std::optional<FileIdentity> identity;
+    /// The file grew while it was read: it was counted up to its length at opening.
+    bool changed = false;
 };
 
 /// Size of the blocks a file is read in.
 inline constexpr std::size_t kBlockSize = 10000;
+/// Bytes asked of the file per read: whole blocks, so that a block never spans two reads.
+inline constexpr std::size_t kReadSize = 16 * kBlockSize;
 
 /// Reads a whole file in blocks of 10000 bytes and counts its characters. With autoCode the
 /// code page is decided by DetectCodePage on the first block (which holds exactly the first
 /// min(length, 10000) bytes); otherwise `page` applies. A UTF-8 file is counted by characters
-/// (see Utf8Histogram), a sequence that straddles two blocks included. Progress: SetMax(length),
-/// SetMin(0), then SetValue(position) before each block and SetValue(length) at the end. A file
-/// that cannot be opened or read, or whose length changes while it is read, is an error and yields
-/// no counts. A stream (Length() kStreamLength) is read in the same blocks to its end, with the
-/// same detection on its first 10000 bytes and no progress.
+/// (see Utf8Histogram), a sequence that straddles two blocks included. The blocks are a plan of
+/// the length, not of the reads, which take kReadSize bytes at a time. Progress: SetMax(length),
+/// SetMin(0), then SetValue(position) before each block and SetValue(length) at the end.
+///
+/// A file whose length is not known (reported as 0, or not exact: see ByteSource) is read to its
+/// end and counted whole; its Max follows the bytes read so far, and the blocks and values are
+/// those of the length it turned out to have. A stream (Length() kStreamLength) is read to its
+/// end the same way, without progress. A file that grows while it is read is counted up to its
+/// length at opening and marked `changed`. A file that cannot be opened or read, or that ends
+/// before its length at opening (kFileShrank), is an error and yields no counts.
 Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
                           ProgressSink* progress);
 
@@ -70,8 +79,6 @@ class FileScanner {
     void SetStop(const StopFlag* stop) { stop_ = stop; }
 
   private:
-    Result<FileScan> ScanStream(ByteSource& file, bool autoCode, CodePage page);
-
     const StopFlag* stop_ = nullptr;
     AlignedBuffer buffer_;
     ByteHistogram bytes_;

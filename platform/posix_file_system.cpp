@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,15 +32,39 @@ const char* KindText(mode_t mode) {
     return "not a regular file";
 }
 
+// Whether the descriptor lies on a file system whose files make their contents up when read and
+// report a placeholder for their size (0 or a page).
+bool OnPseudoFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case 0x62656570:  // configfs, which linux/magic.h leaves out
+        case BPF_FS_MAGIC:
+        case PSTOREFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class FdSource final : public ByteSource {
   public:
-    FdSource(int fd, std::int64_t length, FileIdentity id) : fd_(fd), length_(length), id_(id) {}
+    FdSource(int fd, std::int64_t length, FileIdentity id, bool exact)
+        : fd_(fd), length_(length), id_(id), exact_(exact) {}
     ~FdSource() override { ::close(fd_); }
     FdSource(const FdSource&) = delete;
     FdSource& operator=(const FdSource&) = delete;
 
     std::int64_t Length() const override { return length_; }
     std::optional<FileIdentity> Identity() const override { return id_; }
+    bool LengthIsExact() const override { return exact_; }
 
     Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
         for (;;) {
@@ -68,6 +94,7 @@ class FdSource final : public ByteSource {
     int fd_;
     std::int64_t length_;
     FileIdentity id_;
+    bool exact_;
 };
 
 FileIdentity IdentityOf(const struct stat& st) {
@@ -77,23 +104,27 @@ FileIdentity IdentityOf(const struct stat& st) {
 // Marks the entry of standard input.
 class StandardInputMark final : public ListedFolder {};
 
-// The folder of a listing, open for opening its files by name.
+// The folder of a listing, open for opening its files by name. Whether it lies on a pseudo file
+// system is asked once for all its files.
 class PosixListedFolder final : public ListedFolder {
   public:
-    explicit PosixListedFolder(int fd) : fd_(fd) {}
+    explicit PosixListedFolder(int fd) : fd_(fd), pseudo_(OnPseudoFileSystem(fd)) {}
     ~PosixListedFolder() override { ::close(fd_); }
     PosixListedFolder(const PosixListedFolder&) = delete;
     PosixListedFolder& operator=(const PosixListedFolder&) = delete;
     int fd() const { return fd_; }
+    bool pseudo() const { return pseudo_; }
 
   private:
     int fd_;
+    bool pseudo_;
 };
 
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 // Confirms that an opened descriptor is a regular file and wraps it; closes it otherwise.
-Result<std::unique_ptr<ByteSource>> SourceOf(int fd) {
+// `pseudo`: the file lies on a pseudo file system (its length is no more than a hint).
+Result<std::unique_ptr<ByteSource>> SourceOf(int fd, bool pseudo) {
     using R = Result<std::unique_ptr<ByteSource>>;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -107,7 +138,7 @@ Result<std::unique_ptr<ByteSource>> SourceOf(int fd) {
     // kernel's default read-ahead, so only large ones are worth a hint.
     if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::unique_ptr<ByteSource>(
-        std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size), IdentityOf(st)));
+        std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size), IdentityOf(st), !pseudo));
 }
 
 }  // namespace
@@ -121,7 +152,7 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
     // O_NONBLOCK: should the path have become a pipe since the check, opening does not wait.
     const int fd = ::open(path.c_str(), kOpenFlags);
     if (fd < 0) return R::Error(SystemErrorText(errno));
-    return SourceOf(fd);
+    return SourceOf(fd, OnPseudoFileSystem(fd));
 }
 
 FolderEntry StandardInputEntry(const std::string& path) {
@@ -157,13 +188,13 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
             return R::Error(SystemErrorText(EISDIR));
         }
         return std::unique_ptr<ByteSource>(
-            std::make_unique<FdSource>(fd, kStreamLength, IdentityOf(st)));
+            std::make_unique<FdSource>(fd, kStreamLength, IdentityOf(st), false));
     }
     const auto* folder = dynamic_cast<const PosixListedFolder*>(entry.folder.get());
     if (!folder) return OpenForRead(entry.path);
     const int fd = ::openat(folder->fd(), entry.name.c_str(), kOpenFlags);
     if (fd < 0) return Result<std::unique_ptr<ByteSource>>::Error(SystemErrorText(errno));
-    return SourceOf(fd);
+    return SourceOf(fd, folder->pseudo());
 }
 
 namespace {

@@ -349,7 +349,7 @@ void MainWindow::StartRun() {
         ShowRows(BuildRows(state_, format));
         RefreshChart();
         setWindowTitle(Utf8(RunCaption(outcome.seconds, state_.totalChars, format)));
-        if (outcome.notCounted() > 0) messageBoxes().Show(this, NotCountedText(outcome));
+        if (!outcome.allAsPlanned()) messageBoxes().Show(this, NotCountedText(outcome));
     }
     lastOutcome_ = std::move(outcome);
     emit RunFinished();

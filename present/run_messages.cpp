@@ -23,24 +23,35 @@ QString FatalRunText(const RunOutcome& outcome) {
            Utf8(outcome.error.error());
 }
 
-QString NotCountedText(const RunOutcome& outcome, int maxListed) {
-    const std::size_t missing = outcome.notCounted();
-    if (missing == 0) return {};
-    QStringList lines;
-    lines << QString::fromUtf8("Не посчитаны файлы: %1 из %2.")
-                 .arg(missing)
-                 .arg(outcome.files.size());
+namespace {
+
+// The heading and then the files that `pick` selects, each with its reason, at most maxListed.
+void AppendFiles(QStringList& lines, const RunOutcome& outcome, std::size_t count,
+                 const char* heading, bool (*pick)(const FileRecord&), int maxListed) {
+    if (count == 0) return;
+    lines << QString::fromUtf8(heading).arg(count).arg(outcome.files.size());
     int listed = 0;
     for (const FileRecord& f : outcome.files) {
-        if (f.outcome == FileOutcome::Counted) continue;
+        if (!pick(f)) continue;
         if (listed == maxListed) {
             lines
-                << QString::fromUtf8("… и ещё %1.").arg(missing - static_cast<std::size_t>(listed));
+                << QString::fromUtf8("… и ещё %1.").arg(count - static_cast<std::size_t>(listed));
             break;
         }
         lines << ShownName(f.name) + QStringLiteral(": ") + Utf8(f.reason);
         ++listed;
     }
+}
+
+}  // namespace
+
+QString NotCountedText(const RunOutcome& outcome, int maxListed) {
+    QStringList lines;
+    AppendFiles(lines, outcome, outcome.notCounted(), "Не посчитаны файлы: %1 из %2.",
+                [](const FileRecord& f) { return !f.counted(); }, maxListed);
+    AppendFiles(lines, outcome, outcome.changed(),
+                "Изменились во время чтения (посчитаны до длины при открытии): %1 из %2.",
+                [](const FileRecord& f) { return f.outcome == FileOutcome::Changed; }, maxListed);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -14,9 +14,10 @@ inline constexpr const char* kNothingChosenTitle = "Предупреждение
 /// a chosen file that cannot be read): the path and the system's reason.
 QString FatalRunText(const RunOutcome& outcome);
 
-/// The text of the one box after a run in which some files were not counted: each such file
-/// with its reason, in the order the run met them; at most `maxListed` lines of files, then how
-/// many more. Empty when every file was counted.
+/// The text of the one box after a run in which not everything went as planned: the files that
+/// were not counted, each with its reason, in the order the run met them, then those counted
+/// although they changed while they were read; at most `maxListed` lines of files in each part,
+/// then how many more. Empty when every file was counted as planned.
 QString NotCountedText(const RunOutcome& outcome, int maxListed = 25);
 
 }  // namespace tallix

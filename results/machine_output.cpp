@@ -28,6 +28,8 @@ const char* OutcomeName(FileOutcome o) {
     switch (o) {
         case FileOutcome::Counted:
             return "counted";
+        case FileOutcome::Changed:
+            return "changed";
         case FileOutcome::Failed:
             return "failed";
         case FileOutcome::Skipped:
@@ -39,13 +41,12 @@ const char* OutcomeName(FileOutcome o) {
 std::string FileObject(const FileRecord& f) {
     std::string s = "{\"name\": " + JsonString(f.name) + ", \"path\": " + JsonString(f.path) +
                     ", \"status\": \"" + OutcomeName(f.outcome) + "\"";
-    if (f.outcome == FileOutcome::Counted) {
+    if (f.counted()) {
         s += ", \"code_page\": \"" + std::string(CodePageName(f.page)) +
              "\", \"bytes\": " + std::to_string(f.length) +
              ", \"binary\": " + (f.binary ? "true" : "false");
-    } else {
-        s += ", \"reason\": " + JsonString(f.reason);
     }
+    if (f.outcome != FileOutcome::Counted) s += ", \"reason\": " + JsonString(f.reason);
     return s + "}";
 }
 
@@ -152,7 +153,7 @@ std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& 
     });
     std::size_t binary = 0;
     for (const FileRecord& f : outcome.files)
-        binary += f.outcome == FileOutcome::Counted && f.binary;
+        binary += f.counted() && f.binary;
 
     std::string out = "{\n";
     out += "  \"path\": " + JsonString(paths.empty() ? std::string() : paths[0]) + ",\n";
@@ -170,6 +171,7 @@ std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& 
     out += "  \"files_binary\": " + std::to_string(binary) + ",\n";
     out += "  \"subfolders_left_out\": " + std::to_string(leftOut.subfolders) + ",\n";
     out += "  \"folder_links_not_followed\": " + std::to_string(leftOut.folderLinks) + ",\n";
+    out += "  \"files_changed\": " + std::to_string(outcome.changed()) + ",\n";
     if (compare != nullptr) out += "  \"compare\": " + CompareObject(*compare) + ",\n";
     AppendArray(out, "files", files, false);
     AppendArray(out, "characters", characters, true);

@@ -108,12 +108,22 @@ class ParallelRunTest : public ::testing::Test {
         Put("s-nul", std::string("text\0more", 9));
         Put("t-long-nul", text(3 * kChunk, 0, 255));  // chunked, and binary
         fs::create_symlink(dir_ / "nowhere", dir_ / "o-dangling");
+        // Lengths that are not sizes: files that grew after opening (one chunked), one that
+        // reports 0 and one whose length is a hint, both longer than a chunk.
+        Put("u-grows-long", text(300000, 32, 255));
+        Put("u-grows-short", text(5000, 32, 255));
+        Put("v-reports-zero", text(3 * kChunk, 32, 255));
+        Put("v-hint", text(kChunk + 7, 32, 255));
         for (int i = 0; i < 40; ++i)
             Put(std::string("p").append(std::to_string(100 + i)),
                 text(static_cast<std::size_t>(i * 37), 33, 255));
         files_.Break((dir_ / "j-shrinks").string(), {.claimedLength = 250000});
         files_.Break((dir_ / "k-io-error").string(), {.failReadAt = 150000});
         files_.Break((dir_ / "l-short-shrinks").string(), {.claimedLength = 10});
+        files_.Break((dir_ / "u-grows-long").string(), {.claimedLength = 200000});
+        files_.Break((dir_ / "u-grows-short").string(), {.claimedLength = 3000});
+        files_.Break((dir_ / "v-reports-zero").string(), {.claimedLength = 0});
+        files_.Break((dir_ / "v-hint").string(), {.claimedLength = 4096, .lengthIsHint = true});
     }
     Snapshot Run(unsigned jobs, ParallelLimits limits, bool folder = true,
                  const std::string& file = {}) {
@@ -138,7 +148,7 @@ TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
     PutMixedFolder();
     ParallelLimits small{kChunk, 0};
     const Snapshot sequential = Run(1, small);
-    ASSERT_EQ(sequential.files.size(), 62u);
+    ASSERT_EQ(sequential.files.size(), 66u);
     EXPECT_EQ(sequential.topFiles[FlatIndex(CharClass::Eng, 1) - 1], "a-tie.txt");
     const auto skippedAs = [&](const std::string& name, const std::string& first) {
         const std::string line = name + "|2|the same file as " + (dir_ / first).string() + "|win|0";
@@ -153,6 +163,14 @@ TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
                                       [](const std::string& f) { return f.starts_with("t-long"); });
     ASSERT_NE(longNul, sequential.files.end());
     EXPECT_TRUE(longNul->ends_with("|binary")) << *longNul;
+    const auto has = [&](const std::string& file) {
+        return std::find(sequential.files.begin(), sequential.files.end(), file) !=
+               sequential.files.end();
+    };
+    EXPECT_TRUE(has("u-grows-long|3|changed while it was read|dos|200000"));
+    EXPECT_TRUE(has("u-grows-short|3|changed while it was read|dos|3000"));
+    EXPECT_TRUE(has("v-reports-zero|0||dos|" + std::to_string(3 * kChunk)));
+    EXPECT_TRUE(has("v-hint|0||dos|" + std::to_string(kChunk + 7)));
     struct Case {
         unsigned jobs;
         std::size_t inFlight;
@@ -169,7 +187,7 @@ TEST_F(ParallelRunTest, EveryFileIsOpenedOnce) {
     PutMixedFolder();
     Run(8, {kChunk, 0});
     for (const auto& [path, opens] : files_.Opens()) EXPECT_EQ(opens, 1) << path;
-    EXPECT_EQ(files_.Opens().size(), 60u);  // all but the pipe and the dangling link
+    EXPECT_EQ(files_.Opens().size(), 64u);  // all but the pipe and the dangling link
 }
 
 TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {

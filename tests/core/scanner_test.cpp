@@ -36,29 +36,39 @@ SlotCounts ReferenceCounts(const std::vector<std::uint8_t>& bytes, bool win) {
     return c;
 }
 
+// The progress of the block plan, written out plainly: SetMax, SetMin, the 1-based position
+// before each 10000-byte block (a file over one block has length/10000 + 1 of them, the last
+// possibly empty), then the length.
+std::vector<std::string> PlanProgress(std::int64_t length) {
+    std::vector<std::string> calls = {"max " + std::to_string(length), "min 0"};
+    const std::int64_t blocks = length > 10000 ? length / 10000 + 1 : 1;
+    for (std::int64_t i = 0; i < blocks; ++i) {
+        calls.push_back("value " + std::to_string(i * 10000 + 1));
+    }
+    calls.push_back("value " + std::to_string(length));
+    return calls;
+}
+
 TEST(ScanFileBlocks, BlockPlanProgressAndCounts) {
+    // The blocks as the progress shows them, written out for the short files.
     struct Case {
         std::int64_t length;
-        std::vector<std::size_t> reads;
         std::vector<std::string> progress;
     };
     const Case cases[] = {
-        {0, {}, {"max 0", "min 0", "value 1", "value 0"}},
-        {1, {1}, {"max 1", "min 0", "value 1", "value 1"}},
-        {9999, {9999}, {"max 9999", "min 0", "value 1", "value 9999"}},
-        {10000, {10000}, {"max 10000", "min 0", "value 1", "value 10000"}},
-        {10001, {10000, 1}, {"max 10001", "min 0", "value 1", "value 10001", "value 10001"}},
-        {19999, {10000, 9999}, {"max 19999", "min 0", "value 1", "value 10001", "value 19999"}},
+        {0, {"max 0", "min 0", "value 1", "value 0"}},
+        {1, {"max 1", "min 0", "value 1", "value 1"}},
+        {9999, {"max 9999", "min 0", "value 1", "value 9999"}},
+        {10000, {"max 10000", "min 0", "value 1", "value 10000"}},
+        {10001, {"max 10001", "min 0", "value 1", "value 10001", "value 10001"}},
+        {19999, {"max 19999", "min 0", "value 1", "value 10001", "value 19999"}},
         // The last block is empty: the position before it is one past Max.
-        {20000,
-         {10000, 10000},
-         {"max 20000", "min 0", "value 1", "value 10001", "value 20001", "value 20000"}},
-        {20001,
-         {10000, 10000, 1},
-         {"max 20001", "min 0", "value 1", "value 10001", "value 20001", "value 20001"}},
+        {20000, {"max 20000", "min 0", "value 1", "value 10001", "value 20001", "value 20000"}},
+        {20001, {"max 20001", "min 0", "value 1", "value 10001", "value 20001", "value 20001"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("length " + std::to_string(c.length));
+        ASSERT_EQ(PlanProgress(c.length), c.progress);
         const auto bytes = RandomBytes(static_cast<std::size_t>(c.length), 7);
         for (bool win : {true, false}) {
             MemoryFileSystem fs;
@@ -66,12 +76,38 @@ TEST(ScanFileBlocks, BlockPlanProgressAndCounts) {
             ProgressLog log;
             auto scan = ScanFile(fs, "/f", false, win ? CodePage::Win : CodePage::Dos, &log);
             ASSERT_TRUE(scan.ok()) << scan.error();
-            EXPECT_EQ(fs.reads, c.reads);
             EXPECT_EQ(log.calls, c.progress);
             EXPECT_EQ(scan->length, c.length);
+            EXPECT_FALSE(scan->changed);
             EXPECT_EQ(scan->counts, ReferenceCounts(bytes, win));
             EXPECT_EQ(scan->page, win ? CodePage::Win : CodePage::Dos);
         }
+    }
+}
+
+TEST(ScanFileBlocks, ReadsAreLargeWhileTheBlocksStay) {
+    // Reads take many blocks at once; the blocks, the progress and the detection sample are the
+    // same as if every block were read on its own.
+    for (std::int64_t length : {159'999, 160'000, 160'001, 170'000, 320'000, 345'678, 1'000'000}) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        auto bytes = RandomBytes(static_cast<std::size_t>(length), 17);
+        // Dos letters only in the first block, Win letters only after it: detection sees the
+        // first 10000 bytes and no more, and its table serves the whole file.
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] >= 0x80) bytes[i] = i < 10000 ? 0x80 : 0xC0;
+        }
+        MemoryFileSystem fs;
+        fs.Put("/f", bytes);
+        ProgressLog log;
+        auto scan = ScanFile(fs, "/f", true, CodePage::Win, &log);
+        ASSERT_TRUE(scan.ok()) << scan.error();
+        EXPECT_EQ(scan->page, CodePage::Dos);
+        EXPECT_EQ(scan->counts, ReferenceCounts(bytes, false));
+        EXPECT_EQ(log.calls, PlanProgress(length));
+        ASSERT_FALSE(fs.reads.empty());
+        const auto pieces = static_cast<std::size_t>((length + 159'999) / 160'000);
+        EXPECT_EQ(fs.reads.size(), pieces) << "one read per 160000 bytes, none more";
+        for (std::size_t i = 0; i + 1 < fs.reads.size(); ++i) EXPECT_EQ(fs.reads[i], 160'000u);
     }
 }
 
@@ -197,6 +233,63 @@ TEST(FileScannerTest, AStreamCountsAsTheSameBytesInAFile) {
     }
     StreamSource failing(RandomBytes(30'000, 4), 15'000);
     EXPECT_EQ(scanner.Scan(failing, true, CodePage::Win, nullptr).error(), "Input/output error");
+}
+
+TEST(ScanFileSizes, FilesWhoseLengthIsNotTheirSize) {
+    // Pseudo files report 0 or a page whatever they hold; a regular file may grow while it is
+    // read. The first are counted whole, the second as planned at opening and marked changed.
+    struct Case {
+        const char* what;
+        std::size_t size;  // bytes the file holds
+        FileFault fault;
+        std::int64_t counted;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"reports 0, holds a little", 2'345, {.claimedLength = 0}, 2'345, false},
+        {"reports 0, holds nothing", 0, {.claimedLength = 0}, 0, false},
+        {"reports 0, holds several reads", 400'000, {.claimedLength = 0}, 400'000, false},
+        {"reports 0, short reads", 25'003, {.claimedLength = 0, .maxReadSize = 333}, 25'003, false},
+        {"a page for 5 bytes", 5, {.claimedLength = 4096, .lengthIsHint = true}, 5, false},
+        {"a hint above a long content",
+         170'000,
+         {.claimedLength = 4096, .lengthIsHint = true},
+         170'000,
+         false},
+        {"grew within the last read", 20'000, {.claimedLength = 15'000}, 15'000, true},
+        {"grew by one byte", 10'001, {.claimedLength = 10'000}, 10'000, true},
+        {"grew at a read's end", 170'000, {.claimedLength = 160'000}, 160'000, true},
+        {"grew, short reads", 20'000, {.claimedLength = 15'000, .maxReadSize = 333}, 15'000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bytes = RandomBytes(c.size, 23);
+        MemoryFileSystem fs;
+        fs.Put("/f", bytes, c.fault);
+        ProgressLog log;
+        auto scan = ScanFile(fs, "/f", false, CodePage::Win, &log);
+        ASSERT_TRUE(scan.ok()) << scan.error();
+        EXPECT_EQ(scan->length, c.counted);
+        EXPECT_EQ(scan->changed, c.changed);
+        bytes.resize(static_cast<std::size_t>(c.counted));
+        EXPECT_EQ(scan->counts, ReferenceCounts(bytes, true));
+        if (c.counted <= 160'000) {
+            EXPECT_EQ(log.calls, PlanProgress(c.counted));
+        }
+    }
+}
+
+TEST(ScanFileSizes, ProgressOfAFileOfUnknownLengthFollowsWhatWasRead) {
+    MemoryFileSystem fs;
+    fs.Put("/f", RandomBytes(340'000, 3), {.claimedLength = 0});
+    ProgressLog log;
+    ASSERT_TRUE(ScanFile(fs, "/f", true, CodePage::Win, &log).ok());
+    // Max grows with every read; the values are those of the block plan of 340000 bytes.
+    std::vector<std::string> expected = PlanProgress(340'000);
+    expected[0] = "max 160000";
+    expected.insert(expected.begin() + 2 + 16, "max 320000");
+    expected.insert(expected.begin() + 3 + 32, "max 340000");
+    EXPECT_EQ(log.calls, expected);
 }
 
 class CountFileTest : public ::testing::Test {

@@ -598,6 +598,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
     }
 
+    void filesThatChangedWhileReadAreListedApartFromTheUncounted() {
+        RunOutcome out;
+        out.kind = RunKind::Folder;
+        out.files = {{"a", "/d/a", FileOutcome::Counted, {}, CodePage::Win, 3},
+                     {"b", "/d/b", FileOutcome::Changed, kChangedWhileRead, CodePage::Win, 9},
+                     {"c", "/d/c", FileOutcome::Failed, "Permission denied", CodePage::Win, 0}};
+        QCOMPARE(NotCountedText(out),
+                 QString("Не посчитаны файлы: 1 из 3.\nc: Permission denied\n"
+                         "Изменились во время чтения (посчитаны до длины при открытии): 1 из 3.\n"
+                         "b: changed while it was read"));
+        out.files.pop_back();
+        QVERIFY(NotCountedText(out).startsWith("Изменились во время чтения"));
+        out.files.pop_back();
+        QVERIFY(NotCountedText(out).isEmpty());
+    }
+
     void failedRunLeavesTheListsAsTheyWere() {
         QTemporaryDir dir;
         FillSampleFolder(dir);

@@ -20,7 +20,9 @@ struct FileFault {
     std::int64_t failReadAt = -1;  ///< a read that would pass this offset fails with readError
     std::string readError = "Input/output error";
     std::int64_t shrinkTo = -1;       ///< reads end here although Length() says more
-    std::int64_t claimedLength = -1;  ///< Length() reports this instead of the real size
+    std::int64_t claimedLength = -1;  ///< Length() reports this instead of the real size: less
+                                      ///< is a file that grew after it was opened
+    bool lengthIsHint = false;        ///< LengthIsExact() is false, as on /proc or /sys
     std::size_t maxReadSize = 0;      ///< when not 0, no read returns more than this
     bool outOfMemory = false;         ///< opening the file throws std::bad_alloc
 };
@@ -40,6 +42,7 @@ class FaultySource final : public ByteSource {
         return fault_.claimedLength >= 0 ? fault_.claimedLength : inner_->Length();
     }
     std::optional<FileIdentity> Identity() const override { return inner_->Identity(); }
+    bool LengthIsExact() const override { return !fault_.lengthIsHint && inner_->LengthIsExact(); }
     Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
         if (reads_) reads_->push_back(size);
         auto n = Fetch(buffer, size, position_,
