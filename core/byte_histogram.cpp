@@ -9,11 +9,6 @@ namespace tallix {
 namespace {
 constexpr std::size_t kPairEntries = std::size_t{1} << 16;
 
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 inline std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -21,6 +16,14 @@ inline std::uint64_t Load64(const std::uint8_t* p) {
 }
 // The first byte in memory is the low byte of the loaded word on the hosts this runs on.
 static_assert(std::endian::native == std::endian::little, "pair indexes assume little endian");
+
+// Whether the 16 bytes of the two words are one byte repeated. Such runs (spaces, zeros, a sparse
+// file's holes) would send every increment of a step to the same counter, one after the other;
+// a whole step is then one addition instead. Text almost never has them, so the branch costs
+// little there: the words rarely even agree.
+inline bool OneByteRun(std::uint64_t a, std::uint64_t b) {
+    return a == b && a == std::rotl(a, 8);
+}
 }  // namespace
 
 ByteHistogram::ByteHistogram(Limits limits) : limits_(limits) {
@@ -69,8 +72,13 @@ void ByteHistogram::AddBytes(const std::uint8_t* p, std::size_t size) {
     std::uint32_t* const l3 = lanes_[3];
     const std::uint8_t* const end16 = p + (size & ~std::size_t{15});
     for (; p != end16; p += 16) {
-        const std::uint32_t w0 = Load32(p), w1 = Load32(p + 4), w2 = Load32(p + 8),
-                            w3 = Load32(p + 12);
+        const std::uint64_t a = Load64(p), b = Load64(p + 8);
+        if (OneByteRun(a, b)) {
+            l0[a & 0xFF] += 16;
+            continue;
+        }
+        const auto w0 = static_cast<std::uint32_t>(a), w1 = static_cast<std::uint32_t>(a >> 32),
+                   w2 = static_cast<std::uint32_t>(b), w3 = static_cast<std::uint32_t>(b >> 32);
         ++l0[w0 & 0xFF];
         ++l1[(w0 >> 8) & 0xFF];
         ++l2[(w0 >> 16) & 0xFF];
@@ -102,6 +110,10 @@ void ByteHistogram::AddPairs(const std::uint8_t* p, std::size_t size) {
     const std::uint8_t* const end16 = p + (size & ~std::size_t{15});
     for (; p != end16; p += 16) {
         const std::uint64_t a = Load64(p), b = Load64(p + 8);
+        if (OneByteRun(a, b)) {
+            t[a & 0xFFFF] += 8;
+            continue;
+        }
         ++t[a & 0xFFFF];
         ++t[(a >> 16) & 0xFFFF];
         ++t[(a >> 32) & 0xFFFF];

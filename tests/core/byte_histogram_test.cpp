@@ -86,6 +86,50 @@ TEST(ByteHistogramTest, FoldAndPairPathsStayExact) {
     }
 }
 
+TEST(ByteHistogramTest, RunsOfOneByteAcrossStepsBlocksAndModes) {
+    // Runs of one byte, some just 15 or 16 long, placed at every offset of a 16-byte step and
+    // across the 10000-byte block, the 160000-byte read and the switch to pairs, on seeded random
+    // input, added whole and in uneven pieces, with the limits of real runs and small ones.
+    struct Run {
+        std::size_t at, length;
+        std::uint8_t value;
+    };
+    std::vector<Run> runs;
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+        runs.push_back({1000 + offset * 40, 15 + offset % 3, static_cast<std::uint8_t>(offset)});
+    }
+    for (std::size_t edge : {10000u, 20000u, 160000u, 200000u, 1u << 19}) {
+        for (std::size_t before : {0u, 1u, 7u, 16u, 17u}) {
+            runs.push_back(
+                {edge - before - 1, 33 + before, static_cast<std::uint8_t>(edge + before)});
+        }
+    }
+    runs.push_back({300000, 100000, 0});  // a long hole
+    runs.push_back({600000, 4096, 0xFF});
+    auto data = RandomBytes(700'000, 21);
+    for (const Run& r : runs)
+        std::fill_n(data.begin() + static_cast<long>(r.at), r.length, r.value);
+
+    for (const ByteHistogram::Limits limits :
+         {ByteHistogram::Limits{}, ByteHistogram::Limits{100'003, 1},
+          ByteHistogram::Limits{64, 1u << 31}}) {
+        for (std::size_t start : {0u, 1u, 9u}) {
+            SCOPED_TRACE("fold after " + std::to_string(limits.foldAfter) + ", pairs after " +
+                         std::to_string(limits.pairsAfter) + ", from " + std::to_string(start));
+            ByteHistogram whole(limits);
+            whole.Add(data.data() + start, data.size() - start);
+            EXPECT_EQ(whole.Totals(), Reference(data.data() + start, data.size() - start));
+            ByteHistogram pieces(limits);
+            for (std::size_t at = start, piece = 1; at < data.size(); at += piece) {
+                piece = std::min<std::size_t>(piece * 2 + 5, data.size() - at);
+                if (piece > 70'000) piece = 9'999;
+                pieces.Add(data.data() + at, piece);
+            }
+            EXPECT_EQ(pieces.Totals(), whole.Totals());
+        }
+    }
+}
+
 TEST(ByteHistogramTest, ClearForgetsBothModes) {
     const auto data = RandomBytes(30000, 8);
     ByteHistogram h({1000, 100});

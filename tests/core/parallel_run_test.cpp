@@ -114,6 +114,13 @@ class ParallelRunTest : public ::testing::Test {
         Put("u-grows-short", text(5000, 32, 255));
         Put("v-reports-zero", text(3 * kChunk, 32, 255));
         Put("v-hint", text(kChunk + 7, 32, 255));
+        // Runs of one byte across the chunks' edges and the scanner's reads.
+        std::string runs = text(3 * kChunk + 5, 32, 255);
+        for (std::size_t edge :
+             {std::size_t{kChunk}, std::size_t{2 * kChunk}, std::size_t{160000}}) {
+            runs.replace(edge - 21, 50, 50, static_cast<char>(edge % 251));
+        }
+        Put("w-runs", runs);
         for (int i = 0; i < 40; ++i)
             Put(std::string("p").append(std::to_string(100 + i)),
                 text(static_cast<std::size_t>(i * 37), 33, 255));
@@ -148,7 +155,7 @@ TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
     PutMixedFolder();
     ParallelLimits small{kChunk, 0};
     const Snapshot sequential = Run(1, small);
-    ASSERT_EQ(sequential.files.size(), 66u);
+    ASSERT_EQ(sequential.files.size(), 67u);
     EXPECT_EQ(sequential.topFiles[FlatIndex(CharClass::Eng, 1) - 1], "a-tie.txt");
     const auto skippedAs = [&](const std::string& name, const std::string& first) {
         const std::string line = name + "|2|the same file as " + (dir_ / first).string() + "|win|0";
@@ -187,7 +194,7 @@ TEST_F(ParallelRunTest, EveryFileIsOpenedOnce) {
     PutMixedFolder();
     Run(8, {kChunk, 0});
     for (const auto& [path, opens] : files_.Opens()) EXPECT_EQ(opens, 1) << path;
-    EXPECT_EQ(files_.Opens().size(), 64u);  // all but the pipe and the dangling link
+    EXPECT_EQ(files_.Opens().size(), 65u);  // all but the pipe and the dangling link
 }
 
 TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
