@@ -6,6 +6,7 @@
 #include "commands/path_handoff.h"
 #include "commands/window_assembly.h"
 #include "core/system_error.h"
+#include "platform/open_file_limit.h"
 #include "platform/posix_file_system.h"
 #include "platform/single_instance.h"
 #include "present/guarded_application.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
             break;
     }
 
+    tallix::RaiseOpenFileLimit();
     tallix::GuardedApplication app(argc, argv);
     tallix::LoadToolkitTranslations(app);
     const auto paths = tallix::LaunchPaths(argc, argv);  // the toolkit's options are gone now

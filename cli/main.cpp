@@ -4,8 +4,10 @@
 
 #include "cli/cli_app.h"
 #include "cli/exit_codes.h"
+#include "platform/open_file_limit.h"
 
 int main(int argc, char** argv) {
+    tallix::RaiseOpenFileLimit();
     try {
         return tallix::cli::RunCli(argc, argv);
     } catch (const std::bad_alloc&) {

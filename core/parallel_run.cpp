@@ -56,12 +56,21 @@ struct ParallelFileCounter::Impl {
         std::shared_ptr<ChunkedFile> chunked;    // while a chunked file is being counted
     };
 
+    // What a worker counts with, kept from one file and chunk to the next.
+    struct Tools {
+        FileScanner scanner;
+        ByteHistogram bytes;
+        Utf8Histogram chars;
+        AlignedBuffer buffer;  // for chunks, made for the first one
+    };
+
     Impl(FileSystem& fileSystem, unsigned threadCount, ParallelLimits lim)
         : fs(fileSystem), jobs(std::max(threadCount, 1u)), limits(lim) {
         if (limits.chunkBytes < 1) limits.chunkBytes = 1;
         window = limits.filesInFlight ? limits.filesInFlight : kFilesPerJob * jobs;
         window = std::max<std::size_t>(window, 1);
         batch = std::clamp<std::size_t>(window / (4 * std::size_t{jobs}), 1, kMaxBatch);
+        chunkedLimit = limits.chunkedFilesOpen ? limits.chunkedFilesOpen : jobs;
     }
 
     void Start() {
@@ -102,26 +111,30 @@ struct ParallelFileCounter::Impl {
         }
     }
 
+    bool Stopping() const { return stop || StopRequested(stopFlag); }
+
+    // With the lock held and a chunk pending: counts the next chunk, without the lock meanwhile.
+    void CountNextChunk(std::unique_lock<std::mutex>& lock, Tools& tools) {
+        std::shared_ptr<ChunkedFile> file = pending.front();
+        const std::int64_t chunk = file->claimed++;
+        if (file->claimed == file->chunks) pending.pop_front();
+        lock.unlock();
+        if (tools.buffer.empty()) tools.buffer = AlignedBuffer(kReadPiece + 1);
+        ByteCounts counts{};
+        Status s = CountChunk(*file, chunk, tools.bytes, tools.chars, tools.buffer, counts);
+        lock.lock();
+        FinishChunk(file, chunk, s, counts);
+    }
+
     void CountFiles() {
-        FileScanner scanner;
-        scanner.SetStop(stopFlag);
-        ByteHistogram bytes;
-        Utf8Histogram chars;
-        AlignedBuffer buffer;
+        Tools tools;
+        tools.scanner.SetStop(stopFlag);
         std::vector<std::pair<std::size_t, Result<FileScan>>> finished;
         std::unique_lock lock(m);
         for (;;) {
-            if (stop || StopRequested(stopFlag)) return;
+            if (Stopping()) return;
             if (!pending.empty()) {
-                std::shared_ptr<ChunkedFile> file = pending.front();
-                const std::int64_t chunk = file->claimed++;
-                if (file->claimed == file->chunks) pending.pop_front();
-                lock.unlock();
-                if (buffer.empty()) buffer = AlignedBuffer(kReadPiece + 1);
-                ByteCounts counts{};
-                Status s = CountChunk(*file, chunk, bytes, chars, buffer, counts);
-                lock.lock();
-                FinishChunk(file, chunk, s, counts);
+                CountNextChunk(lock, tools);
                 continue;
             }
             if (nextFile < files.size() && nextFile < applied + window) {
@@ -132,7 +145,7 @@ struct ParallelFileCounter::Impl {
                 lock.unlock();
                 finished.clear();
                 for (std::size_t i = first; i < last; ++i) {
-                    if (auto result = OpenAndCount(i, scanner)) {
+                    if (auto result = OpenAndCount(i, tools)) {
                         finished.emplace_back(i, std::move(*result));
                     }
                 }
@@ -158,16 +171,90 @@ struct ParallelFileCounter::Impl {
         if (room >= std::min(batch, files.size() - nextFile)) work.notify_one();
     }
 
+    // Files the workers hold open (one each at most while they scan, and the chunked files),
+    // counted from just before each open. A close is told to the workers that wait for a
+    // descriptor (see Open), and so is the moment when none is held any more.
+    void Release(bool locked = false) {
+        held.fetch_sub(1);
+        if (descriptorWaiters.load() == 0) return;
+        std::unique_lock lock(m, std::defer_lock);
+        if (!locked) lock.lock();
+        ++closes;
+        work.notify_all();
+    }
+    // An open that failed gives its place back; only the last place matters to the waiters.
+    void GiveBack() {
+        if (held.fetch_sub(1) == 1 && descriptorWaiters.load() > 0) {
+            std::lock_guard lock(m);
+            work.notify_all();
+        }
+    }
+
+    // Opens a file of the run. Where the process has no descriptor left while the workers hold
+    // files open, it waits for one of them to close (counting chunks meanwhile, which closes
+    // them) and tries again. With none held the error stands, as it would for one thread alone:
+    // once two tries in a row found none held and no open of another worker came between.
+    Result<std::unique_ptr<ByteSource>> Open(std::size_t index, Tools& tools) {
+        bool noneHeld = false;         // the last try found none held
+        std::uint64_t noneHeldAt = 0;  // `opens` then
+        for (;;) {
+            held.fetch_add(1);
+            auto opened = fs.OpenListed(*files[index]);
+            if (opened) {
+                opens.fetch_add(1);
+                return opened;
+            }
+            GiveBack();
+            if (!opened.status().noDescriptor()) return opened;
+            if (held.load() == 0) {
+                const std::uint64_t now = opens.load();
+                if (noneHeld && noneHeldAt == now) return opened;
+                noneHeld = true;
+                noneHeldAt = now;
+                continue;
+            }
+            noneHeld = false;
+            if (!WaitForClose(tools)) return opened;
+        }
+    }
+
+    // After an open failed for want of a descriptor: waits until a file of the workers is closed
+    // or none is held, counting pending chunks meanwhile. False when the run stops.
+    bool WaitForClose(Tools& tools) {
+        descriptorWaiters.fetch_add(1);
+        std::unique_lock lock(m);
+        const std::uint64_t seen = closes;
+        bool stopped = false;
+        for (;;) {
+            if (Stopping()) {
+                stopped = true;
+                break;
+            }
+            if (closes != seen || held.load() == 0) break;
+            if (!pending.empty()) {
+                CountNextChunk(lock, tools);
+            } else {
+                // A close is told at once; the timeout only bounds what a missed one would cost.
+                work.wait_for(lock, std::chrono::milliseconds(20));
+            }
+        }
+        lock.unlock();
+        descriptorWaiters.fetch_sub(1);
+        return !stopped;
+    }
+
     // Opens a file and counts a short one at once; queues the chunks of a long one, whose result
     // the chunk that completes it delivers (nothing is returned for it here).
-    std::optional<Result<FileScan>> OpenAndCount(std::size_t index, FileScanner& scanner) {
-        auto opened = fs.OpenListed(*files[index]);
+    std::optional<Result<FileScan>> OpenAndCount(std::size_t index, Tools& tools) {
+        auto opened = Open(index, tools);
         if (!opened) return Result<FileScan>(opened.status());
         const std::int64_t length = (*opened)->Length();
         // A file of unknown length is read to its end by one worker.
         if (length <= limits.chunkBytes || !(*opened)->LengthIsExact()) {
-            auto scan = scanner.Scan(**opened, autoCode, page, nullptr);
+            auto scan = tools.scanner.Scan(**opened, autoCode, page, nullptr);
             if (scan) scan->identity = (*opened)->Identity();
+            opened->reset();
+            Release();
             return scan;
         }
         auto file = std::make_shared<ChunkedFile>();
@@ -184,13 +271,25 @@ struct ParallelFileCounter::Impl {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(length, static_cast<std::int64_t>(kDetectionSample)));
             if (Status s = ReadExactlyAt(*file->source, first.data(), want, 0); !s) {
+                file->source.reset();
+                Release();
                 return Result<FileScan>(s);
             }
             if (autoCode) file->page = DetectCodePage(first.data(), want);
             file->binary = std::memchr(first.data(), 0, want) != nullptr;
         }
         {
-            std::lock_guard lock(m);
+            // Chunked files stay open until their last chunk: only so many at once, so that a
+            // folder of long files does not hold a descriptor for each.
+            std::unique_lock lock(m);
+            while (chunkedOpen >= chunkedLimit && !Stopping()) {
+                if (!pending.empty()) {
+                    CountNextChunk(lock, tools);
+                } else {
+                    work.wait(lock);
+                }
+            }
+            ++chunkedOpen;
             SlotOf(index).chunked = file;
             pending.push_back(file);
         }
@@ -271,6 +370,9 @@ struct ParallelFileCounter::Impl {
             slot.result = std::move(scan);
         }
         file->source.reset();
+        --chunkedOpen;
+        Release(true);
+        work.notify_all();  // a worker may wait for room for another chunked file
         if (file->index == waiting) done.notify_one();
     }
 
@@ -344,12 +446,18 @@ struct ParallelFileCounter::Impl {
     std::condition_variable work;  // workers wait here for something to do
     std::condition_variable done;  // the driver waits here for the file it applies next
     bool stop = false;
-    std::exception_ptr failure;     // what ended a worker, thrown again by Take
-    std::size_t nextFile = 0;       // the next file a worker opens
-    std::size_t applied = 0;        // files whose counts the driver has taken
-    std::size_t waiting = kNobody;  // the file the driver waits for
-    std::size_t idle = 0;           // workers with nothing to do
-    std::vector<Slot> slots;        // ring of `window` places, one per file in flight
+    std::exception_ptr failure;           // what ended a worker, thrown again by Take
+    std::size_t nextFile = 0;             // the next file a worker opens
+    std::size_t applied = 0;              // files whose counts the driver has taken
+    std::size_t waiting = kNobody;        // the file the driver waits for
+    std::size_t idle = 0;                 // workers with nothing to do
+    std::size_t chunkedLimit = 1;         // chunked files open at once, at most
+    std::size_t chunkedOpen = 0;          // chunked files open now
+    std::uint64_t closes = 0;             // files closed while some worker waited for a descriptor
+    std::atomic<std::size_t> held{0};     // files the workers hold open, or are opening
+    std::atomic<std::uint64_t> opens{0};  // files the workers opened in this run
+    std::atomic<std::size_t> descriptorWaiters{0};  // workers in WaitForClose
+    std::vector<Slot> slots;  // ring of `window` places, one per file in flight
     std::deque<std::shared_ptr<ChunkedFile>> pending;  // chunked files with chunks to hand out
     std::vector<std::thread> threads;
 };
@@ -374,6 +482,10 @@ void ParallelFileCounter::Begin(const StatsState& st, const std::vector<FolderEn
     impl_->expected = impl_->nextFile = impl_->applied = impl_->idle = 0;
     impl_->waiting = Impl::kNobody;
     impl_->pending.clear();
+    impl_->chunkedOpen = 0;
+    impl_->closes = 0;
+    impl_->held = 0;
+    impl_->opens = 0;
     impl_->Start();
 }
 

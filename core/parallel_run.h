@@ -19,13 +19,20 @@ struct ParallelLimits {
     /// Files read ahead of the one whose counts are applied next; 0 means 64 per thread.
     /// This bounds the memory of a run whatever the number of files.
     std::size_t filesInFlight = 0;
+    /// Files longer than chunkBytes that are held open at once while their chunks are counted;
+    /// 0 means one per thread. With the one file each worker reads, this bounds the descriptors
+    /// of a run.
+    std::size_t chunkedFilesOpen = 0;
 };
 
 /// Counts the files of a run on worker threads while the run applies their counts in the
 /// run's order on its own thread, so that totals, records and record files, ties included, are
 /// exactly those of the one-thread run. Small files are read whole by one worker each (through
 /// FileScanner); a file longer than ParallelLimits::chunkBytes is cut into chunks that all workers
-/// count side by side (ReadAt) and whose byte counts are then added up. Each file is opened once.
+/// count side by side (ReadAt) and whose byte counts are then added up. Each file is opened once;
+/// an open that finds no descriptor left (Status::noDescriptor) while the workers hold other
+/// files waits for one of them to close and tries again, so that a run counts every file that
+/// one thread alone would count under the same limit of open files.
 /// The FileSystem must allow OpenListed from several threads at once and ReadAt on one
 /// ByteSource from several threads at once (PosixFileSystem does).
 class ParallelFileCounter final : public FileCounter {

@@ -17,13 +17,23 @@ class Status {
         s.error_ = std::move(text);
         return s;
     }
+    /// A file that could not be opened because the process or the system had no descriptor
+    /// left ("Too many open files"): it may open once another file is closed.
+    static Status NoDescriptor(std::string text) {
+        Status s = Error(std::move(text));
+        s.noDescriptor_ = true;
+        return s;
+    }
     bool ok() const { return ok_; }
     explicit operator bool() const { return ok_; }
     /// The reason of a failure ("Permission denied", ...); empty on success.
     const std::string& error() const { return error_; }
+    /// Whether the failure is for want of a descriptor (see NoDescriptor).
+    bool noDescriptor() const { return noDescriptor_; }
 
   private:
     bool ok_ = true;
+    bool noDescriptor_ = false;
     std::string error_;
 };
 

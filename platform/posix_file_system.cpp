@@ -122,6 +122,12 @@ class PosixListedFolder final : public ListedFolder {
 
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
+// The error of an open that failed with `err`; a want of descriptors is marked as such.
+Status OpenError(int err) {
+    if (err == EMFILE || err == ENFILE) return Status::NoDescriptor(SystemErrorText(err));
+    return Status::Error(SystemErrorText(err));
+}
+
 // Confirms that an opened descriptor is a regular file and wraps it; closes it otherwise.
 // `pseudo`: the file lies on a pseudo file system (its length is no more than a hint).
 Result<std::unique_ptr<ByteSource>> SourceOf(int fd, bool pseudo) {
@@ -151,7 +157,7 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
     if (!S_ISREG(st.st_mode)) return R::Error(KindText(st.st_mode));
     // O_NONBLOCK: should the path have become a pipe since the check, opening does not wait.
     const int fd = ::open(path.c_str(), kOpenFlags);
-    if (fd < 0) return R::Error(SystemErrorText(errno));
+    if (fd < 0) return R(OpenError(errno));
     return SourceOf(fd, OnPseudoFileSystem(fd));
 }
 
@@ -193,7 +199,7 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
     const auto* folder = dynamic_cast<const PosixListedFolder*>(entry.folder.get());
     if (!folder) return OpenForRead(entry.path);
     const int fd = ::openat(folder->fd(), entry.name.c_str(), kOpenFlags);
-    if (fd < 0) return Result<std::unique_ptr<ByteSource>>::Error(SystemErrorText(errno));
+    if (fd < 0) return Result<std::unique_ptr<ByteSource>>(OpenError(errno));
     return SourceOf(fd, folder->pseudo());
 }
 

@@ -97,5 +97,47 @@ TEST_F(CliJobsTest, ThreadedRunIsByteIdenticalToOneThread) {
     }
 }
 
+TEST(CliOpenFileLimit, EveryLimitThatOneThreadCountsAllAtSuitsAnyJobs) {
+    // Long files are held open while their chunks are counted; with a soft and hard limit of a
+    // few descriptors the threads must wait for one rather than leave files out.
+    const fs::path dir = testing::MakeTempFolder("tallix-nofile");
+    ASSERT_FALSE(dir.empty());
+    for (int i = 0; i < 12; ++i) {
+        const fs::path file = dir / ("long-" + std::to_string(10 + i));
+        std::ofstream(file, std::ios::binary)
+            << "Ab\xC0" << std::string(static_cast<std::size_t>(i), 'z');
+        fs::resize_file(file, (std::uintmax_t{8} << 20) + 1 +
+                                  static_cast<std::uintmax_t>(i));  // two chunks, mostly a hole
+    }
+    for (int i = 0; i < 30; ++i) {
+        std::ofstream(dir / ("short-" + std::to_string(10 + i)), std::ios::binary)
+            << std::string(static_cast<std::size_t>(100 + i), static_cast<char>('a' + i % 26));
+    }
+    ProcessOptions o;
+    o.env = {"LC_ALL=C"};
+    auto run = [&](int limit, const char* jobs) {
+        return RunProgram(
+            {"sh", "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"",
+             TALLIX_CLI_PATH, "--format", "json", "--jobs", jobs, dir.string()},
+            o);
+    };
+    const ProcessResult unlimited = RunCli({"--format", "json", "--jobs", "1", dir.string()}, o);
+    ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+    int lowest = 0;  // the lowest limit at which one thread counts everything
+    for (int limit = 4; limit <= 16 && lowest == 0; ++limit) {
+        if (run(limit, "1").status == 0) lowest = limit;
+    }
+    ASSERT_NE(lowest, 0) << "one thread never counted everything";
+    for (int limit : {lowest, lowest + 1, lowest + 4}) {
+        for (const char* jobs : {"2", "8", "16"}) {
+            const ProcessResult r = run(limit, jobs);
+            EXPECT_EQ(r.status, 0) << "limit " << limit << ", --jobs " << jobs << "\n" << r.err;
+            EXPECT_EQ(r.out, unlimited.out) << "limit " << limit << ", --jobs " << jobs;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 }  // namespace
 }  // namespace tallix::test

@@ -39,6 +39,12 @@ struct Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
+// The files of a snapshot, for a failure's message.
+void PrintTo(const Snapshot& s, std::ostream* os) {
+    *os << "error '" << s.error << "', total " << s.totalChars;
+    for (const std::string& f : s.files) *os << "\n  " << f;
+}
+
 Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
     Snapshot s;
     for (CharClass c : kAllClasses) {
@@ -195,6 +201,30 @@ TEST_F(ParallelRunTest, EveryFileIsOpenedOnce) {
     Run(8, {kChunk, 0});
     for (const auto& [path, opens] : files_.Opens()) EXPECT_EQ(opens, 1) << path;
     EXPECT_EQ(files_.Opens().size(), 65u);  // all but the pipe and the dangling link
+}
+
+TEST_F(ParallelRunTest, AtAnyOpenFileLimitThreadsCountWhatOneThreadCounts) {
+    // Long files stay open while their chunks are counted and every worker opens files of its
+    // own: at a low limit the opens that find no descriptor wait for a close instead of failing.
+    PutMixedFolder();
+    const ParallelLimits small{kChunk, 0};
+    const Snapshot unlimited = Run(1, small);
+    for (int limit : {1, 2, 3, 5}) {
+        files_.LimitOpenFiles(limit);
+        ASSERT_EQ(Run(1, small), unlimited) << "one file at a time needs one descriptor";
+        for (unsigned jobs : {2u, 8u, 16u}) {
+            EXPECT_EQ(Run(jobs, small), unlimited) << jobs << " jobs, limit " << limit;
+            EXPECT_EQ(Run(jobs, {kChunk, 0, 1}), unlimited) << jobs << " jobs, limit " << limit;
+        }
+    }
+    // With no descriptor at all every file fails alike, and nothing waits forever.
+    files_.LimitOpenFiles(0);
+    const Snapshot none = Run(1, small);
+    EXPECT_EQ(none.totalChars, 0);
+    EXPECT_NE(
+        std::find(none.files.begin(), none.files.end(), "a-tie.txt|1|Too many open files|win|0"),
+        none.files.end());
+    EXPECT_EQ(Run(8, small), none);
 }
 
 TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {

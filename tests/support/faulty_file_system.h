@@ -37,6 +37,15 @@ class FaultySource final : public ByteSource {
           fault_(std::move(fault)),
           beforeRead_(std::move(beforeRead)),
           reads_(reads) {}
+    ~FaultySource() override {
+        inner_.reset();
+        if (onClose) onClose();
+    }
+    FaultySource(const FaultySource&) = delete;
+    FaultySource& operator=(const FaultySource&) = delete;
+
+    /// Called once the file is closed, when set.
+    std::function<void()> onClose;
 
     std::int64_t Length() const override {
         return fault_.claimedLength >= 0 ? fault_.claimedLength : inner_->Length();
@@ -84,30 +93,57 @@ class FaultySource final : public ByteSource {
 
 /// The tests' one fault-injecting file system: the files of another file system, some of which
 /// misbehave (Break), cannot be opened (Refuse) or call a hook before every read; counts the
-/// opens of every path. Faults are set before a run; opening is safe from many threads.
+/// opens of every path, and may allow only so many files open at once (LimitOpenFiles). Faults
+/// are set before a run; opening is safe from many threads.
 class FaultyFileSystem final : public FileSystem {
   public:
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
     void Break(const std::string& path, FileFault fault) { faults_[path] = std::move(fault); }
     void Refuse(const std::string& path, const std::string& error) { refused_[path] = error; }
+    /// An open beyond `n` files open at once fails for want of a descriptor, as under a lowered
+    /// RLIMIT_NOFILE; -1: no limit.
+    void LimitOpenFiles(int n) { limit_ = n; }
     /// Called before every read of every file, when set.
     std::function<void()> beforeRead;
 
     Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
+        using R = Result<std::unique_ptr<ByteSource>>;
+        const bool limited = limit_ >= 0;
         {
             std::lock_guard lock(m_);
+            if (limited) {
+                if (open_ >= limit_) return R(Status::NoDescriptor("Too many open files"));
+                ++open_;  // taken now, given back below unless the file opens
+            }
             ++opens_[path];
         }
+        auto unlimited = [&] {
+            if (!limited) return;
+            std::lock_guard lock(m_);
+            --open_;
+        };
         if (const auto r = refused_.find(path); r != refused_.end()) {
-            return Result<std::unique_ptr<ByteSource>>::Error(r->second);
+            unlimited();
+            return R::Error(r->second);
         }
         const auto it = faults_.find(path);
-        if (it != faults_.end() && it->second.outOfMemory) throw std::bad_alloc();
+        if (it != faults_.end() && it->second.outOfMemory) {
+            unlimited();
+            throw std::bad_alloc();
+        }
         auto opened = inner_.OpenForRead(path);
-        if (!opened || (it == faults_.end() && !beforeRead)) return opened;
-        return std::unique_ptr<ByteSource>(std::make_unique<FaultySource>(
-            std::move(*opened), it == faults_.end() ? FileFault{} : it->second, beforeRead));
+        if (!opened) unlimited();
+        if (!opened || (it == faults_.end() && !beforeRead && !limited)) return opened;
+        auto source = std::make_unique<FaultySource>(
+            std::move(*opened), it == faults_.end() ? FileFault{} : it->second, beforeRead);
+        if (limited) {
+            source->onClose = [this] {
+                std::lock_guard lock(m_);
+                --open_;
+            };
+        }
+        return std::unique_ptr<ByteSource>(std::move(source));
     }
     Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
         return inner_.ListFolder(path);
@@ -123,6 +159,8 @@ class FaultyFileSystem final : public FileSystem {
     std::map<std::string, std::string> refused_;
     std::mutex m_;
     std::map<std::string, int> opens_;
+    int limit_ = -1;
+    int open_ = 0;  // files open now, counted while there is a limit
 };
 
 }  // namespace tallix::testing
