@@ -21,9 +21,7 @@ static_assert(std::endian::native == std::endian::little, "pair indexes assume l
 // file's holes) would send every increment of a step to the same counter, one after the other;
 // a whole step is then one addition instead. Text almost never has them, so the branch costs
 // little there: the words rarely even agree.
-inline bool OneByteRun(std::uint64_t a, std::uint64_t b) {
-    return a == b && a == std::rotl(a, 8);
-}
+inline bool OneByteRun(std::uint64_t a, std::uint64_t b) { return a == b && a == std::rotl(a, 8); }
 }  // namespace
 
 ByteHistogram::ByteHistogram(Limits limits) : limits_(limits) {

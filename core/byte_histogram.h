@@ -15,9 +15,10 @@ using ByteCounts = std::array<std::uint64_t, 256>;
 /// The first bytes go into four interleaved 32-bit tables, 16 bytes per step. Once `pairsAfter`
 /// bytes have gone in, further calls count pairs of adjacent bytes in one 65536-entry table
 /// instead (one increment per two bytes, which is what makes large files fast); the pairs are
-/// split back into bytes by Totals. In both modes a step of 16 equal bytes is one addition. Either way the 32-bit counters are
-/// folded into 64-bit totals before any could overflow. Each object counts on its own, so
-/// several threads may each count a byte range of one file with their own objects.
+/// split back into bytes by Totals. In both modes a step of 16 equal bytes is one addition. Either
+/// way the 32-bit counters are folded into 64-bit totals before any could overflow. Each object
+/// counts on its own, so several threads may each count a byte range of one file with their own
+/// objects.
 class ByteHistogram {
   public:
     /// When the counters are folded and when pair counting starts, in bytes since Clear.

@@ -75,8 +75,13 @@ class EntriesInUse {
 FileRecord CountedRecord(std::string name, std::string path, const StatsState& st,
                          std::int64_t length, bool binary, bool changed) {
     if (changed) {
-        return {std::move(name),   std::move(path), FileOutcome::Changed, kChangedWhileRead,
-                st.codePage.page,  length,          binary};
+        return {std::move(name),
+                std::move(path),
+                FileOutcome::Changed,
+                kChangedWhileRead,
+                st.codePage.page,
+                length,
+                binary};
     }
     return {std::move(name), std::move(path), FileOutcome::Counted, {}, st.codePage.page,
             length,          binary};

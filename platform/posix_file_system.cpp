@@ -143,8 +143,8 @@ Result<std::unique_ptr<ByteSource>> SourceOf(int fd, bool pseudo) {
     // O_NONBLOCK stays set: it has no effect on reading a regular file. Small files fit the
     // kernel's default read-ahead, so only large ones are worth a hint.
     if (st.st_size > kSequentialHintFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::unique_ptr<ByteSource>(
-        std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size), IdentityOf(st), !pseudo));
+    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(
+        fd, static_cast<std::int64_t>(st.st_size), IdentityOf(st), !pseudo));
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ void AppendFiles(QStringList& lines, const RunOutcome& outcome, std::size_t coun
     for (const FileRecord& f : outcome.files) {
         if (!pick(f)) continue;
         if (listed == maxListed) {
-            lines
-                << QString::fromUtf8("… и ещё %1.").arg(count - static_cast<std::size_t>(listed));
+            lines << QString::fromUtf8("… и ещё %1.").arg(count - static_cast<std::size_t>(listed));
             break;
         }
         lines << ShownName(f.name) + QStringLiteral(": ") + Utf8(f.reason);
@@ -47,11 +46,13 @@ void AppendFiles(QStringList& lines, const RunOutcome& outcome, std::size_t coun
 
 QString NotCountedText(const RunOutcome& outcome, int maxListed) {
     QStringList lines;
-    AppendFiles(lines, outcome, outcome.notCounted(), "Не посчитаны файлы: %1 из %2.",
-                [](const FileRecord& f) { return !f.counted(); }, maxListed);
-    AppendFiles(lines, outcome, outcome.changed(),
-                "Изменились во время чтения (посчитаны до длины при открытии): %1 из %2.",
-                [](const FileRecord& f) { return f.outcome == FileOutcome::Changed; }, maxListed);
+    AppendFiles(
+        lines, outcome, outcome.notCounted(), "Не посчитаны файлы: %1 из %2.",
+        [](const FileRecord& f) { return !f.counted(); }, maxListed);
+    AppendFiles(
+        lines, outcome, outcome.changed(),
+        "Изменились во время чтения (посчитаны до длины при открытии): %1 из %2.",
+        [](const FileRecord& f) { return f.outcome == FileOutcome::Changed; }, maxListed);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -152,8 +152,7 @@ std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& 
         characters.push_back(CharacterObject(total, record, st.highestShares[flat], compare));
     });
     std::size_t binary = 0;
-    for (const FileRecord& f : outcome.files)
-        binary += f.counted() && f.binary;
+    for (const FileRecord& f : outcome.files) binary += f.counted() && f.binary;
 
     std::string out = "{\n";
     out += "  \"path\": " + JsonString(paths.empty() ? std::string() : paths[0]) + ",\n";
