@@ -98,6 +98,11 @@ TEST_F(CliJobsTest, ThreadedRunIsByteIdenticalToOneThread) {
 }
 
 TEST(CliOpenFileLimit, EveryLimitThatOneThreadCountsAllAtSuitsAnyJobs) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Its runtime opens descriptors of its own to check memory (a pipe for a vptr check), and
+    // fails its checks when there are none; the counting under a limit is tested in the core.
+    GTEST_SKIP() << "the address and undefined-behaviour sanitizers need descriptors of their own";
+#endif
     // Long files are held open while their chunks are counted; with a soft and hard limit of a
     // few descriptors the threads must wait for one rather than leave files out.
     const fs::path dir = testing::MakeTempFolder("tallix-nofile");
