@@ -614,6 +614,24 @@ class MainWindowTest : public QObject {
         QVERIFY(NotCountedText(out).isEmpty());
     }
 
+    void aFileMetTwiceIsCountedOnceAndTheBoxNamesTheOtherName() {
+        QTemporaryDir dir;
+        FillSampleFolder(dir);
+        Window w;
+        QVERIFY(w.form.Load());
+        ChooseFolder(w.form, dir.path());
+        w.form.StartRun();
+        QVERIFY(w.boxes.shown.empty());
+        const Count once = w.form.stats().totalChars;
+        QVERIFY(QFile::link(dir.filePath("a-win.txt"), dir.filePath("z-link")));
+        w.form.StartRun();
+        QCOMPARE(w.form.stats().totalChars, once);
+        QCOMPARE(w.boxes.shown.size(), std::size_t{1});
+        const QString text = w.boxes.shown[0].text;
+        QVERIFY2(text.contains("\nz-link: the same file as " + dir.filePath("a-win.txt")),
+                 qPrintable(text));
+    }
+
     void failedRunLeavesTheListsAsTheyWere() {
         QTemporaryDir dir;
         FillSampleFolder(dir);
