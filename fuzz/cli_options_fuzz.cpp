@@ -45,7 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const tallix::cli::CliOptions& o = *parsed;
-    if (!o.help && !o.version) Check(!o.paths.empty());
+    if (!o.help && !o.version) {
+        Check(!o.paths.empty());
+        for (const std::string& path : o.paths) Check(!path.empty());
+    }
+    // Patterns that were taken match any name without failing.
+    if (o.globs) {
+        for (const std::string& a : args) {
+            o.globs->TakesFile(a);
+            o.globs->EntersFolder(a);
+        }
+    }
     if (o.jobs != 0) Check(o.jobs <= 1024);
     if (o.reportPath) Check(!o.reportPath->empty());
 

@@ -1,6 +1,7 @@
 #include "platform/glob_filter.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
 namespace tallix {
@@ -43,26 +44,18 @@ Text Decode(std::string_view s) {
     return out;
 }
 
+// A character of a pattern as an error message names it: printable ASCII as it is, anything
+// else as its code point (or, for a byte that is not UTF-8, as that byte), so that no message
+// carries a control character or an invisible one.
 std::string Show(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c >= 0xDC80 && c <= 0xDCFF) {
-        s.push_back(static_cast<char>(c & 0xFF));
-    } else if (c < 0x10000) {
-        s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    if (c > 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+    char buf[16];
+    if (c >= 0xDC80 && c <= 0xDCFF) {
+        std::snprintf(buf, sizeof buf, "byte 0x%02X", static_cast<unsigned>(c & 0xFF));
     } else {
-        s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
     }
-    return s;
+    return buf;
 }
 
 enum class Op : std::uint8_t {

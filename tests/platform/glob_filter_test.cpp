@@ -88,6 +88,8 @@ TEST(GlobFilterTest, MalformedPatternsSayWhy) {
         {"[", "unclosed character class; missing ']'"},
         {"a[bc", "unclosed character class; missing ']'"},
         {"[z-a]", "invalid range; 'z' > 'a'"},
+        {"[a-\x01]", "invalid range; 'a' > 'U+0001'"},  // no control character in a message
+        {"[\xD1\x8F-\xD0\xB0]", "invalid range; 'U+044F' > 'U+0430'"},
         {"{a", "unclosed alternate group; missing '}'"},
         {"{a,{b,c}}.*", "nested alternate groups are not allowed"},
         {"a\\", "dangling '\\'"},
