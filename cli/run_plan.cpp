@@ -28,7 +28,11 @@ RunPlan PlanRun(PosixFileSystem& fs, const std::vector<std::string>& paths, bool
         }
         plan.subfoldersLeftOut += tree->subfoldersLeftOut;
         plan.folderLinks += tree->folderLinks;
-        for (FolderEntry& e : tree->entries) plan.entries.push_back(std::move(e));
+        if (plan.entries.empty()) {
+            plan.entries = std::move(tree->entries);
+        } else {
+            for (FolderEntry& e : tree->entries) plan.entries.push_back(std::move(e));
+        }
     }
     plan.singleFile = paths.size() == 1 && !folderGiven;
     return plan;

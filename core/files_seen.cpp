@@ -2,9 +2,9 @@
 
 namespace tallix {
 
-const std::string* FilesSeen::FirstMet(const FileIdentity& id, const std::string& path) {
-    const auto [it, inserted] = first_.try_emplace(id, path);
-    return inserted ? nullptr : &it->second;
+std::ptrdiff_t FilesSeen::FirstMet(const FileIdentity& id, std::size_t place) {
+    const auto [it, inserted] = first_.try_emplace(id, place);
+    return inserted ? -1 : static_cast<std::ptrdiff_t>(it->second);
 }
 
 std::string SameFileText(const std::string& firstPath) { return "the same file as " + firstPath; }

@@ -12,10 +12,11 @@ namespace tallix {
 /// a second path to it) is counted once, at its first name.
 class FilesSeen {
   public:
-    void Clear() { first_.clear(); }
-    /// The path under which the file `id` was met first, or null when this is the first time:
-    /// it is then remembered under `path`.
-    const std::string* FirstMet(const FileIdentity& id, const std::string& path);
+    /// Room for `files` files without growing.
+    void Reserve(std::size_t files) { first_.reserve(files); }
+    /// The place (the caller's index) where the file `id` was met first, or -1 when this is the
+    /// first time: it is then remembered at `place`.
+    std::ptrdiff_t FirstMet(const FileIdentity& id, std::size_t place);
 
   private:
     struct Hash {
@@ -23,7 +24,7 @@ class FilesSeen {
             return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
         }
     };
-    std::unordered_map<FileIdentity, std::string, Hash> first_;
+    std::unordered_map<FileIdentity, std::size_t, Hash> first_;
 };
 
 /// Why a file met again is not counted again: "the same file as PATH".

@@ -128,6 +128,7 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
     const std::size_t count = entries.size();
     out.files.reserve(count);
     FilesSeen seen;
+    seen.Reserve(count);
     std::size_t counterIndex = 0;
     for (std::size_t i = 0; i < count; ++i) {
         FolderEntry& entry = entries[i];
@@ -149,11 +150,13 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
         if (StopRequested(stop)) return Stopped(out);
         // The counter is done with the entry: its strings move into the record.
         if (scan && scan->identity) {
-            if (const std::string* first = seen.FirstMet(*scan->identity, entry.path)) {
+            const std::ptrdiff_t first = seen.FirstMet(*scan->identity, out.files.size());
+            if (first >= 0) {
+                const std::string& firstPath = out.files[static_cast<std::size_t>(first)].path;
                 out.files.push_back({std::move(entry.name),
                                      std::move(entry.path),
                                      FileOutcome::Skipped,
-                                     SameFileText(*first),
+                                     SameFileText(firstPath),
                                      {},
                                      0,
                                      false,
