@@ -45,7 +45,8 @@ Status ReadFiles(const JsonValue& doc, RunJson& run) {
         const JsonValue* status = Member(f, "status", JsonValue::Kind::String);
         if (!name || !path || !status) return Status::Error("a file without name, path or status");
         RunJsonFile file{name->string(), path->string(), status->string(), {}, {}, 0, false};
-        if (file.status == "counted") {
+        const bool changed = file.status == "changed";
+        if (file.status == "counted" || changed) {
             const JsonValue* page = Member(f, "code_page", JsonValue::Kind::String);
             if (!page || !ReadCount(f, "bytes", file.bytes)) {
                 return Status::Error("a counted file without code page or bytes");
@@ -55,12 +56,14 @@ Status ReadFiles(const JsonValue& doc, RunJson& run) {
                 file.binary = b->boolean();
             }
             run.binaryFiles += file.binary;
-        } else if (file.status == "failed" || file.status == "skipped") {
-            const JsonValue* reason = Member(f, "reason", JsonValue::Kind::String);
-            if (!reason) return Status::Error("a file that was not counted without a reason");
-            file.reason = reason->string();
-        } else {
+        } else if (file.status != "failed" && file.status != "skipped") {
             return Status::Error("a file of unknown status \"" + file.status + "\"");
+        }
+        if (file.status != "counted") {
+            const JsonValue* reason = Member(f, "reason", JsonValue::Kind::String);
+            if (!reason)
+                return Status::Error("a file that was not counted as planned without a reason");
+            file.reason = reason->string();
         }
         run.files.push_back(std::move(file));
     }
