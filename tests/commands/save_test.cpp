@@ -130,6 +130,10 @@ class SaveTest : public QObject {
 #else
         QTemporaryDir data, out;
         FillFolder(data);
+        // Longer than the engine's chunk: the window's threads count parts of it side by side.
+        QByteArray big;
+        while (big.size() < (9 << 20)) big += testing::WinSampleText();
+        QVERIFY(testing::WriteBytes(data.filePath("c-big.txt"), big));
         CommandsFixture f;
         RunOn(f, data.path());
         const QString window = out.filePath("window.log");
