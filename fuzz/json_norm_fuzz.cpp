@@ -1,6 +1,6 @@
-// The JSON reader and the norm reader on arbitrary input: they never crash, a refusal says
-// where; an accepted norm has shares from 0 to 100 summing to 100 per class; and any byte
-// string the JSON writer escapes reads back as the same bytes.
+// The JSON reader, the norm reader and the reader of a run's output on arbitrary input: they
+// never crash, a refusal says where; an accepted norm has shares from 0 to 100 summing to 100
+// per class; and any byte string the JSON writer escapes reads back as the same bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "results/json_value.h"
 #include "results/letter_norm.h"
+#include "results/run_json.h"
 #include "results/text_escape.h"
 
 using namespace tallix;
@@ -44,6 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else {
         Check(!norm.error().empty());
+    }
+
+    // A run's output read back for merging: accepted only as JSON, with shares in range.
+    const Result<RunJson> run = ReadRunJson(text);
+    if (run) {
+        Check(json.ok() && !run->paths.empty());
+        for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
+            Check(run->totals[i] >= 0);
+            Check(run->recordShare[i] >= 0 && run->recordShare[i] <= 100);
+            Check(run->highestShare[i] >= 0 && run->highestShare[i] <= 100);
+        }
+    } else {
+        Check(!run.error().empty());
     }
 
     const Result<JsonValue> back = ParseJson(JsonString(text));

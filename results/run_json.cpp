@@ -139,6 +139,7 @@ Result<RunJson> ReadRunJson(std::string_view text) {
     } else {
         return R::Error(Missing("path", "string"));
     }
+    if (run.paths.empty()) return R::Error("no path");
     if (Status s = ReadFiles(doc, run); !s) return R(s);
     if (Status s = ReadCharacters(doc, run); !s) return R(s);
     std::int64_t n = 0;
