@@ -144,7 +144,7 @@ CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size);
 
 /// How far the KOI8-R evidence must reach for a sample to be read as KOI8-R, in RussianFit units.
 inline constexpr double kKoi8Margin = 8.0;
-/// What one case break (see SingleByteShape) is worth in RussianFit units: ln 10000, as much as a
+/// What one case break (see CaseBreaksOf) is worth in RussianFit units: ln 10000, as much as a
 /// byte that is neither a letter nor a sign.
 inline constexpr double kCaseBreakWeight = 9.210340371976184;
 
