@@ -156,57 +156,83 @@ CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size) {
     return breaks;
 }
 
+namespace {
+
+// Per byte above 127 of one single-byte page: what it adds to RussianFit, and whether it is a
+// small or a capital letter there.
+struct PageWeights {
+    std::array<double, 128> fit{};
+    std::array<std::uint8_t, 128> lower{};
+    std::array<std::uint8_t, 128> upper{};
+};
+
+PageWeights MakeWeights(const ByteTable& letters, const HighByteTable& page) {
+    const double sign = std::log(0.01);
+    const double other = std::log(0.0001);
+    PageWeights w;
+    for (int b = 128; b < 256; ++b) {
+        const auto i = static_cast<std::size_t>(b - 128);
+        const int flat = letters[static_cast<std::size_t>(b)];
+        const HighByte what = page[i];
+        if (flat >= 1 && flat <= kRusSlots) {
+            w.fit[i] = std::log(kRussianLetterNorm[static_cast<std::size_t>(flat)] / 100.0);
+        } else if (what == HighByte::Sign || what == HighByte::LeadingSign) {
+            w.fit[i] = sign;
+        } else {
+            w.fit[i] = other;
+        }
+        w.lower[i] = what == HighByte::Lower;
+        w.upper[i] = what == HighByte::Upper;
+    }
+    return w;
+}
+
+}  // namespace
+
 double RussianFit(const ByteCounts& sampleCounts, const ByteTable& letters,
                   const HighByteTable& page) {
-    static const double kSign = std::log(0.01);
-    static const double kOther = std::log(0.0001);
-    static const std::array<double, kRusSlots + 1> kLetter = [] {
-        std::array<double, kRusSlots + 1> ln{};
-        for (int s = 1; s <= kRusSlots; ++s) {
-            ln[static_cast<std::size_t>(s)] =
-                std::log(kRussianLetterNorm[static_cast<std::size_t>(s)] / 100.0);
-        }
-        return ln;
-    }();
+    const PageWeights w = MakeWeights(letters, page);
     double fit = 0.0;
-    for (int b = 128; b < 256; ++b) {
-        const auto n = static_cast<double>(sampleCounts[static_cast<std::size_t>(b)]);
-        if (n == 0.0) continue;
-        const int flat = letters[static_cast<std::size_t>(b)];
-        const HighByte what = page[static_cast<std::size_t>(b - 128)];
-        if (flat >= 1 && flat <= kRusSlots) {
-            fit += n * kLetter[static_cast<std::size_t>(flat)];
-        } else if (what == HighByte::Sign || what == HighByte::LeadingSign) {
-            fit += n * kSign;
-        } else {
-            fit += n * kOther;
-        }
+    for (std::size_t i = 0; i < 128; ++i) {
+        fit += static_cast<double>(sampleCounts[i + 128]) * w.fit[i];
     }
     return fit;
 }
 
 bool Koi8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts) {
+    // This runs for every single-byte file, so the three readings are scored in one pass over
+    // weights made once. Each sum adds its terms in byte order, exactly as RussianFit does.
+    static const std::array<PageWeights, 3> kWeights = {MakeWeights(kKoi8Table, kKoi8HighBytes),
+                                                        MakeWeights(kWinTable, kWinHighBytes),
+                                                        MakeWeights(kDosTable, kDosHighBytes)};
     struct Reading {
-        const ByteTable& letters;
-        const HighByteTable& page;
         double fit = 0.0;
+        std::uint64_t lower = 0;
+        std::uint64_t upper = 0;
         double leastFit = 0.0;  // the fit less its most case breaks
     };
-    Reading koi8{kKoi8Table, kKoi8HighBytes}, win{kWinTable, kWinHighBytes},
-        dos{kDosTable, kDosHighBytes};
-    for (Reading* r : {&koi8, &win, &dos}) {
-        r->fit = RussianFit(sampleCounts, r->letters, r->page);
-        // Each case break takes a small and a capital letter of its own.
-        const std::uint64_t most = std::min(CountOf(sampleCounts, r->page, {HighByte::Lower}),
-                                            CountOf(sampleCounts, r->page, {HighByte::Upper}));
-        r->leastFit = r->fit - kCaseBreakWeight * static_cast<double>(most);
+    std::array<Reading, 3> r{};
+    for (std::size_t i = 0; i < 128; ++i) {
+        const std::uint64_t n = sampleCounts[i + 128];
+        if (n == 0) continue;
+        for (std::size_t p = 0; p < 3; ++p) {
+            r[p].fit += static_cast<double>(n) * kWeights[p].fit[i];
+            r[p].lower += n * kWeights[p].lower[i];
+            r[p].upper += n * kWeights[p].upper[i];
+        }
     }
+    for (Reading& reading : r) {
+        // Each case break takes a small and a capital letter of its own.
+        reading.leastFit = reading.fit - kCaseBreakWeight * static_cast<double>(std::min(
+                                                                reading.lower, reading.upper));
+    }
+    const Reading &koi8 = r[0], &win = r[1], &dos = r[2];
     // Case breaks only lower a fit, so these bounds settle most texts without a look at the bytes.
     if (koi8.fit - std::max(win.leastFit, dos.leastFit) < kKoi8Margin) return false;
     if (koi8.leastFit - std::max(win.fit, dos.fit) >= kKoi8Margin) return true;
     const CaseBreaks breaks = CaseBreaksOf(sample, size);
-    auto fit = [](const Reading& r, std::size_t caseBreaks) {
-        return r.fit - kCaseBreakWeight * static_cast<double>(caseBreaks);
+    auto fit = [](const Reading& reading, std::size_t caseBreaks) {
+        return reading.fit - kCaseBreakWeight * static_cast<double>(caseBreaks);
     };
     return fit(koi8, breaks.koi8) - std::max(fit(win, breaks.win), fit(dos, breaks.dos)) >=
            kKoi8Margin;
