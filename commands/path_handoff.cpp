@@ -1,7 +1,6 @@
 #include "commands/path_handoff.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDataStream>
@@ -9,6 +8,8 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <filesystem>
+
+#include "platform/private_folder.h"
 
 namespace tallix {
 
@@ -19,13 +20,6 @@ namespace {
 constexpr char kTaken = 'A';
 constexpr quint32 kMaxMessage = 1u << 20;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
-
-bool OnlyUserCanWrite(const std::string& folder) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 bool PeerIsThisUser(const QLocalSocket& socket) {
     ucred cred{};

@@ -11,18 +11,11 @@
 
 #include "core/paths.h"
 #include "core/system_error.h"
+#include "platform/private_folder.h"
 
 namespace tallix {
 
 namespace {
-
-// A folder that no one but the effective user can put a file into or take one out of.
-bool OnlyUserCanWrite(const std::string& folder) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // `folder` made private to the user when missing; true when it then qualifies.
 bool PrivateFolder(const std::string& folder) {
