@@ -4,39 +4,41 @@
 
 namespace tallix {
 
+namespace {
+
+// Runs the dialog; the first name chosen, or empty when it was cancelled.
+QString FirstChosen(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.front();
+}
+
 // Qt's own dialogs rather than the desktop's: some desktop dialogs refuse to open a name that
-// does not exist, which this chooser must accept.
-QString QtFileDialogs::OpenFile(QWidget* owner, const QStringList& nameFilters) {
+// does not exist, which this chooser must accept. Save mode has Qt's own title and button, and
+// its question before a file is replaced; there is no default suffix, so a typed name stays as
+// typed.
+QString ChooseFile(QWidget* owner, const QStringList& nameFilters, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (mode == QFileDialog::AcceptOpen) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);
         dialog.selectNameFilter(nameFilters.front());
     }
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.front();
+    return FirstChosen(dialog);
+}
+
+}  // namespace
+
+QString QtFileDialogs::OpenFile(QWidget* owner, const QStringList& nameFilters) {
+    return ChooseFile(owner, nameFilters, QFileDialog::AcceptOpen);
 }
 
 QString QtFileDialogs::SaveFile(QWidget* owner, const QStringList& nameFilters) {
-    QFileDialog dialog(owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    // Save mode: Qt's own title and button, and its question before a file is replaced. No
-    // default suffix, so a typed name stays as typed.
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!nameFilters.isEmpty()) {
-        dialog.setNameFilters(nameFilters);
-        dialog.selectNameFilter(nameFilters.front());
-    }
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.front();
+    return ChooseFile(owner, nameFilters, QFileDialog::AcceptSave);
 }
 
 QString QtFileDialogs::ChooseFolder(QWidget* owner, const QString& title) {
@@ -44,9 +46,7 @@ QString QtFileDialogs::ChooseFolder(QWidget* owner, const QString& title) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList dirs = dialog.selectedFiles();
-    return dirs.isEmpty() ? QString() : dirs.front();
+    return FirstChosen(dialog);
 }
 
 }  // namespace tallix
