@@ -35,15 +35,7 @@ int CountPaths(const CliOptions& options, const NumberFormat& format, StopFlag& 
 
     PosixFileSystem posix;
     std::optional<LetterNorm> norm;
-    if (options.compare) {
-        std::string normPath;
-        Result<LetterNorm> loaded = LoadNorm(posix, *options.compare, normPath);
-        if (!loaded) {
-            Complain(QuoteName(normPath), loaded.error());
-            return kExitFailure;
-        }
-        norm = std::move(*loaded);
-    }
+    if (!LoadComparedNorm(options, posix, norm)) return kExitFailure;
     DecompressingFileSystem unpacked(posix);
     FileSystem& fs = options.decompress ? static_cast<FileSystem&>(unpacked) : posix;
     RunPlan plan = PlanRun(posix, options.paths, options.recursive, options.globs.get());

@@ -67,15 +67,7 @@ int MergeRuns(const CliOptions& options, const NumberFormat& format, bool stdout
     const auto start = std::chrono::steady_clock::now();
     PosixFileSystem posix;
     std::optional<LetterNorm> norm;
-    if (options.compare) {
-        std::string normPath;
-        Result<LetterNorm> loaded = LoadNorm(posix, *options.compare, normPath);
-        if (!loaded) {
-            Complain(QuoteName(normPath), loaded.error());
-            return kExitFailure;
-        }
-        norm = std::move(*loaded);
-    }
+    if (!LoadComparedNorm(options, posix, norm)) return kExitFailure;
     StatsState st;
     RunOutcome out;
     out.kind = RunKind::Folder;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "cli/exit_codes.h"
 #include "core/system_error.h"
@@ -74,6 +75,9 @@ void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress) {
 
 }  // namespace
 
+namespace {
+
+// A shipped norm by its language, or a file; `path` receives the file read, for a message.
 Result<LetterNorm> LoadNorm(FileSystem& fs, const std::string& name, std::string& path) {
     path = name;
     if (name == "ru" || name == "en") {
@@ -82,6 +86,20 @@ Result<LetterNorm> LoadNorm(FileSystem& fs, const std::string& name, std::string
         path = *shipped;
     }
     return ReadNorm(fs, path);
+}
+
+}  // namespace
+
+bool LoadComparedNorm(const CliOptions& options, FileSystem& fs, std::optional<LetterNorm>& norm) {
+    if (!options.compare) return true;
+    std::string path;
+    Result<LetterNorm> loaded = LoadNorm(fs, *options.compare, path);
+    if (!loaded) {
+        Complain(QuoteName(path), loaded.error());
+        return false;
+    }
+    norm = std::move(*loaded);
+    return true;
 }
 
 int DeliverResults(const CliOptions& options, const std::vector<std::string>& paths,

@@ -24,9 +24,10 @@ void Complain(const std::string& subject, const std::string& reason);
 /// also when standard output was closed when the program started.
 bool WriteStdout(const std::string& text, bool closedAtStart);
 
-/// The norm that --compare names: a shipped one by its language ("ru", "en"), or a file.
-/// `path` receives the file read, for a message.
-Result<LetterNorm> LoadNorm(FileSystem& fs, const std::string& name, std::string& path);
+/// The norm that --compare names, into `norm`: a shipped one by its language ("ru", "en"), or a
+/// file; `norm` stays empty without --compare. False, after a complaint naming the file, when the
+/// norm cannot be read.
+bool LoadComparedNorm(const CliOptions& options, FileSystem& fs, std::optional<LetterNorm>& norm);
 
 /// Everything after the counting, the same for a run and for a merge: a line per file not
 /// counted, the summary of what was left out or looks binary, the report, the chosen output
