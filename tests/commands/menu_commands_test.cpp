@@ -371,7 +371,7 @@ class MenuCommandsTest : public QObject {
         form.showMinimized();
 
         std::string pathDuringRun;
-        fs.beforeRead = [&] {
+        fs.beforeRead = [&](std::int64_t, std::size_t) {
             if (!pathDuringRun.empty()) return;
             // The run may read on another thread; the hand-over always comes on the window's.
             QMetaObject::invokeMethod(

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/memory_file_system.h"
 #include "tests/reference/dos_sample.h"
+#include "tests/support/file_bytes.h"
 
 namespace tallix {
 namespace {

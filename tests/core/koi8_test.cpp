@@ -7,8 +7,8 @@
 
 #include "core/code_page.h"
 #include "core/scanner.h"
-#include "tests/core/memory_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/memory_file_system.h"
 
 namespace tallix {
 namespace {

@@ -7,7 +7,8 @@
 
 #include "core/detection.h"
 #include "core/scanner.h"
-#include "tests/core/memory_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/memory_file_system.h"
 
 namespace tallix {
 namespace {

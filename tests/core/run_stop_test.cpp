@@ -3,80 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/parallel_run.h"
 #include "core/run_count.h"
 #include "core/stop_flag.h"
+#include "tests/support/memory_file_system.h"
 
 namespace tallix {
 namespace {
-
-// Files that exist only as a length, filled with 'a'. Safe for many threads. `stopAtRead` > 0
-// sets the flag when that read begins; every read is counted, and those after the request too.
-class VirtualFileSystem final : public FileSystem {
-  public:
-    VirtualFileSystem(std::vector<std::int64_t> lengths, StopFlag& stop, int stopAtRead)
-        : lengths_(std::move(lengths)), stop_(stop), stopAtRead_(stopAtRead) {}
-
-    Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
-        ++opens;
-        const std::size_t i = path == "/big" ? 0 : std::stoul(path.substr(path.rfind('f') + 1));
-        return std::unique_ptr<ByteSource>(std::make_unique<Source>(*this, lengths_.at(i)));
-    }
-    Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
-        std::vector<FolderEntry> entries;
-        for (std::size_t i = 0; i < lengths_.size(); ++i) {
-            // Zero-padded so that the name order is the index order.
-            std::string name =
-                "f" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i);
-            entries.push_back({name, path + "/" + name, EntryKind::RegularFile, {}, {}});
-        }
-        return entries;
-    }
-
-    std::atomic<int> opens{0};
-    std::atomic<int> reads{0};
-    std::atomic<int> readsAfterStop{0};
-
-  private:
-    class Source final : public ByteSource {
-      public:
-        Source(VirtualFileSystem& fs, std::int64_t length) : fs_(fs), length_(length) {}
-        std::int64_t Length() const override { return length_; }
-        Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
-            auto n = ReadAt(buffer, size, position_);
-            if (n) position_ += static_cast<std::int64_t>(*n);
-            return n;
-        }
-        Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
-                                   std::int64_t offset) override {
-            fs_.Reading();
-            const auto n = static_cast<std::size_t>(
-                std::clamp<std::int64_t>(length_ - offset, 0, static_cast<std::int64_t>(size)));
-            std::memset(buffer, 'a', n);
-            return n;
-        }
-
-      private:
-        VirtualFileSystem& fs_;
-        std::int64_t length_;
-        std::int64_t position_ = 0;
-    };
-
-    void Reading() {
-        if (stop_.Requested()) ++readsAfterStop;
-        if (++reads == stopAtRead_) stop_.Request();
-    }
-
-    std::vector<std::int64_t> lengths_;
-    StopFlag& stop_;
-    int stopAtRead_;
-};
 
 class StopObserver final : public RunObserver {
   public:
@@ -100,10 +37,21 @@ TEST_P(RunStopTest, EndsAtOnceAndChangesNothing) {
     const Case c = GetParam();
     StopFlag stop;
     if (c.stopAtRead == 0) stop.Request();
-    // A folder of 300 files of two blocks each, or one file of 64 MiB.
-    std::vector<std::int64_t> lengths =
-        c.folder ? std::vector<std::int64_t>(300, 15000) : std::vector<std::int64_t>{64 << 20};
-    VirtualFileSystem files(lengths, stop, c.stopAtRead);
+    // A folder of 300 files of two blocks each, or one file of 64 MiB, of 'a' bytes.
+    testing::MemoryFileSystem files;
+    if (c.folder) {
+        files.PutFolder("/folder", 300, 15000);
+    } else {
+        files.PutLength("/big", 64 << 20);
+    }
+    // Every read counted, those after the request too; the flag set when read `stopAtRead`
+    // begins. The run's threads share the counters.
+    std::atomic<int> reads{0};
+    std::atomic<int> readsAfterStop{0};
+    files.beforeRead = [&](std::int64_t, std::size_t) {
+        if (stop.Requested()) ++readsAfterStop;
+        if (++reads == c.stopAtRead) stop.Request();
+    };
 
     StatsState st;
     st.Load();
@@ -126,11 +74,11 @@ TEST_P(RunStopTest, EndsAtOnceAndChangesNothing) {
     EXPECT_EQ(out.error.error(), kStoppedText);
     EXPECT_EQ(out.seconds, 0.0);
     // Each thread may finish the one read it had begun.
-    EXPECT_LE(files.readsAfterStop.load(), static_cast<int>(c.jobs));
+    EXPECT_LE(readsAfterStop.load(), static_cast<int>(c.jobs));
     if (c.stopAtRead == 0) {
-        EXPECT_EQ(files.reads.load(), 0);
+        EXPECT_EQ(reads.load(), 0);
     }
-    EXPECT_LT(files.reads.load(), c.folder ? 300 : 64);
+    EXPECT_LT(reads.load(), c.folder ? 300 : 64);
 
     for (CharClass cls : kAllClasses) {
         for (int slot = 1; slot <= SlotCount(cls); ++slot) {
@@ -154,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunStop, UnsetFlagChangesNothingAndTheFlagCanBeCleared) {
     StopFlag stop;
-    VirtualFileSystem files({30000, 0, 5}, stop, -1);
+    testing::MemoryFileSystem files;
+    files.PutLength("/folder/f0", 30000);
+    files.PutLength("/folder/f1", 0);
+    files.PutLength("/folder/f2", 5);
     StatsState st;
     st.Load();
     st.folderOpened = true;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/code_tables.h"
-#include "tests/core/memory_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/progress_log.h"
 
 namespace tallix {
 namespace {
@@ -98,16 +100,18 @@ TEST(ScanFileBlocks, ReadsAreLargeWhileTheBlocksStay) {
         }
         MemoryFileSystem fs;
         fs.Put("/f", bytes);
+        std::vector<std::size_t> reads;  // the size every read asks for
+        fs.beforeRead = [&](std::int64_t, std::size_t size) { reads.push_back(size); };
         ProgressLog log;
         auto scan = ScanFile(fs, "/f", true, CodePage::Win, &log);
         ASSERT_TRUE(scan.ok()) << scan.error();
         EXPECT_EQ(scan->page, CodePage::Dos);
         EXPECT_EQ(scan->counts, ReferenceCounts(bytes, false));
         EXPECT_EQ(log.calls, PlanProgress(length));
-        ASSERT_FALSE(fs.reads.empty());
+        ASSERT_FALSE(reads.empty());
         const auto pieces = static_cast<std::size_t>((length + 159'999) / 160'000);
-        EXPECT_EQ(fs.reads.size(), pieces) << "one read per 160000 bytes, none more";
-        for (std::size_t i = 0; i + 1 < fs.reads.size(); ++i) EXPECT_EQ(fs.reads[i], 160'000u);
+        EXPECT_EQ(reads.size(), pieces) << "one read per 160000 bytes, none more";
+        for (std::size_t i = 0; i + 1 < reads.size(); ++i) EXPECT_EQ(reads[i], 160'000u);
     }
 }
 
@@ -368,13 +372,12 @@ TEST_F(CountFileTest, DetectionDecidesOnTheFirstBlockAndAppliesItToTheWholeFile)
     EXPECT_EQ(st.FileCount(R, 17), 1);  // П
     EXPECT_EQ(st.FileCount(R, 33), 1);  // ё
 
-    fs.opens = 0;
     fs.Put("/dos", std::string("\x8F\xE0\xA8\xA2\xA5\xE2 \xF1"));  // Привет ё
     ASSERT_TRUE(Scan("/dos").ok());
     EXPECT_EQ(st.codePage.page, CodePage::Dos);
     EXPECT_EQ(st.FileCount(R, 17), 1);
     EXPECT_EQ(st.FileCount(R, 33), 1);
-    EXPECT_EQ(fs.opens, 1) << "a file is opened once, detection included";
+    EXPECT_EQ(fs.Opens()["/dos"], 1) << "a file is opened once, detection included";
 }
 
 TEST_F(CountFileTest, ASecondFileLeavesNothingOfTheFirst) {

@@ -9,8 +9,10 @@
 #include "core/scanner.h"
 #include "core/utf8_histogram.h"
 #include "core/utf8_pack.h"
-#include "tests/core/memory_file_system.h"
 #include "tests/reference/utf8_counted_byte.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/progress_log.h"
 
 namespace tallix {
 namespace {

@@ -88,7 +88,7 @@ class WindowRunTest : public QObject {
             files.PutFolder("/texts", 5000, 0);
             files.gateAtOpen = 3000;
         } else {
-            files.PutFile("/big.txt", std::int64_t{64} << 20);
+            files.PutLength("/big.txt", std::int64_t{64} << 20);
             files.gateAtOffset = std::int64_t{40} << 20;
         }
         ScriptedBoxes boxes;
@@ -161,7 +161,7 @@ class WindowRunTest : public QObject {
             files.PutFolder("/texts", 3, 100);
             files.gateAtOpen = 1;
         } else {
-            files.PutFile("/huge.txt", std::int64_t{1} << 40);  // hours of counting
+            files.PutLength("/huge.txt", std::int64_t{1} << 40);  // hours of counting
         }
         ScriptedBoxes boxes;
         MainWindow form({&boxes, &files, {}, kJobs});
@@ -216,7 +216,7 @@ class WindowRunTest : public QObject {
         QFETCH(bool, folder);
         QFETCH(QString, path);
         VirtualFiles files;
-        files.PutFile("/ok.txt", 25000);
+        files.PutLength("/ok.txt", 25000);
         ScriptedBoxes boxes;
         MainWindow form({&boxes, &files, {}, kJobs});
         QVERIFY(form.Load());

@@ -15,7 +15,7 @@
 
 namespace tallix::testing {
 
-/// How a file misbehaves under FaultyFileSystem or MemoryFileSystem.
+/// How a file misbehaves under FaultyFileSystem.
 struct FileFault {
     std::int64_t failReadAt = -1;  ///< a read that would pass this offset fails with readError
     std::string readError = "Input/output error";
@@ -27,16 +27,15 @@ struct FileFault {
     bool outOfMemory = false;         ///< opening the file throws std::bad_alloc
 };
 
+/// Called before a read with the offset it starts at and the size it asks for.
+using ReadHook = std::function<void(std::int64_t offset, std::size_t size)>;
+
 /// A file that misbehaves as its FileFault says, over the file it wraps. Optionally calls a hook
-/// before every read and logs the size every Read asks for.
+/// before every read.
 class FaultySource final : public ByteSource {
   public:
-    FaultySource(std::unique_ptr<ByteSource> inner, FileFault fault,
-                 std::function<void()> beforeRead = {}, std::vector<std::size_t>* reads = nullptr)
-        : inner_(std::move(inner)),
-          fault_(std::move(fault)),
-          beforeRead_(std::move(beforeRead)),
-          reads_(reads) {}
+    FaultySource(std::unique_ptr<ByteSource> inner, FileFault fault, ReadHook beforeRead = {})
+        : inner_(std::move(inner)), fault_(std::move(fault)), beforeRead_(std::move(beforeRead)) {}
     ~FaultySource() override {
         inner_.reset();
         if (onClose) onClose();
@@ -53,7 +52,6 @@ class FaultySource final : public ByteSource {
     std::optional<FileIdentity> Identity() const override { return inner_->Identity(); }
     bool LengthIsExact() const override { return !fault_.lengthIsHint && inner_->LengthIsExact(); }
     Result<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override {
-        if (reads_) reads_->push_back(size);
         auto n = Fetch(buffer, size, position_,
                        [this](std::uint8_t* b, std::size_t s) { return inner_->Read(b, s); });
         if (n) position_ += static_cast<std::int64_t>(*n);
@@ -70,7 +68,7 @@ class FaultySource final : public ByteSource {
     template <typename ReadFn>
     Result<std::size_t> Fetch(std::uint8_t* buffer, std::size_t size, std::int64_t offset,
                               ReadFn read) {
-        if (beforeRead_) beforeRead_();
+        if (beforeRead_) beforeRead_(offset, size);
         if (fault_.maxReadSize != 0) size = std::min(size, fault_.maxReadSize);
         if (fault_.failReadAt >= 0 &&
             offset + static_cast<std::int64_t>(size) > fault_.failReadAt) {
@@ -86,29 +84,38 @@ class FaultySource final : public ByteSource {
 
     std::unique_ptr<ByteSource> inner_;
     FileFault fault_;
-    std::function<void()> beforeRead_;
-    std::vector<std::size_t>* reads_;
+    ReadHook beforeRead_;
     std::int64_t position_ = 0;
 };
 
 /// The tests' one fault-injecting file system: the files of another file system, some of which
-/// misbehave (Break), cannot be opened (Refuse) or call a hook before every read; counts the
-/// opens of every path, and may allow only so many files open at once (LimitOpenFiles). Faults
-/// are set before a run; opening is safe from many threads.
-class FaultyFileSystem final : public FileSystem {
+/// misbehave (Break) or cannot be opened (Refuse), with hooks before every open and every read;
+/// counts the opens of every path, and may allow only so many files open at once
+/// (LimitOpenFiles). Faults and hooks are set before a run; opening is safe from many threads,
+/// and so must the hooks be when a run reads on several. MemoryFileSystem is one over files
+/// held in memory.
+class FaultyFileSystem : public FileSystem {
   public:
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
     void Break(const std::string& path, FileFault fault) { faults_[path] = std::move(fault); }
     void Refuse(const std::string& path, const std::string& error) { refused_[path] = error; }
+    /// The file at `path` behaves again: no fault, no refusal.
+    void Mend(const std::string& path) {
+        faults_.erase(path);
+        refused_.erase(path);
+    }
     /// An open beyond `n` files open at once fails for want of a descriptor, as under a lowered
     /// RLIMIT_NOFILE; -1: no limit.
     void LimitOpenFiles(int n) { limit_ = n; }
+    /// Called before every open, with the path, when set.
+    std::function<void(const std::string& path)> beforeOpen;
     /// Called before every read of every file, when set.
-    std::function<void()> beforeRead;
+    ReadHook beforeRead;
 
     Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) override {
         using R = Result<std::unique_ptr<ByteSource>>;
+        if (beforeOpen) beforeOpen(path);
         const bool limited = limit_ >= 0;
         {
             std::lock_guard lock(m_);
@@ -148,6 +155,7 @@ class FaultyFileSystem final : public FileSystem {
     Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
         return inner_.ListFolder(path);
     }
+    /// How often each path was asked for, refused opens included.
     std::map<std::string, int> Opens() {
         std::lock_guard lock(m_);
         return opens_;
