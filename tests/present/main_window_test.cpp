@@ -36,6 +36,9 @@
 #include "window_test_support.h"
 
 using namespace tallix;
+using tallix::testing::ClickHeader;
+using tallix::testing::OneThreadLists;
+using tallix::testing::SameRows;
 using tallix::testing::ScriptedBoxes;
 
 namespace {
@@ -64,33 +67,7 @@ void ChooseFolder(MainWindow& form, const QString& path) {
     form.startButton()->setEnabled(true);
 }
 
-// What the core computes for a folder run from a freshly loaded record.
-ResultLists CoreLists(const QString& folder) {
-    StatsState st;
-    st.Load();
-    st.folderPath = folder.toStdString();
-    st.folderOpened = true;
-    PosixFileSystem fs;
-    RunCount(st, fs);
-    return BuildRows(st, NumberFormat{});
-}
-
 QString Header(const ResultList* list, int column) { return list->headerItem()->text(column); }
-
-void ClickHeader(ResultList* list, int column) {
-    QHeaderView* h = list->header();
-    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
-                    h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
-}
-
-bool SameRows(const ResultRows& a, const ResultRows& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(a[i].slot == b[i].slot) || a[i].cells != b[i].cells) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -377,7 +354,7 @@ class MainWindowTest : public QObject {
         ChooseFolder(w.form, dir.path());
         w.form.StartRun();
         QVERIFY(w.boxes.shown.empty());
-        const ResultLists expected = CoreLists(dir.path());
+        const ResultLists expected = OneThreadLists(w.form.stats());
         for (ListId id : kAllLists) {
             ResultRows rows = expected[id];
             SortRows(rows, 0);
@@ -471,7 +448,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
         ChooseFolder(w.form, dir.path());
         w.form.StartRun();
-        const ResultLists core = CoreLists(dir.path());
+        const ResultLists core = OneThreadLists(w.form.stats());
         const auto expect = [&](ListId id, int column, SortDirection direction) {
             ResultRows rows = core[id];
             SortListRows(id, rows, column, direction);

@@ -2,7 +2,6 @@
 // run is under way, closing it in the middle, the bar after a run that read nothing, and results
 // equal to those of the one-thread run.
 
-#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -15,26 +14,21 @@
 #include <random>
 #include <thread>
 
-#include "core/run_count.h"
 #include "present/main_window.h"
 #include "present/result_list.h"
 #include "virtual_files.h"
 #include "window_test_support.h"
 
 using namespace tallix;
+using tallix::testing::ClickHeader;
+using tallix::testing::OneThreadLists;
+using tallix::testing::SameRows;
 using tallix::testing::ScriptedBoxes;
 using tallix::testing::VirtualFiles;
 
 namespace {
 
 constexpr unsigned kJobs = 4;
-
-void ClickHeader(ResultList* list, int column) {
-    QHeaderView* h = list->header();
-    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
-                    h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
-}
 
 // Counts the paint events of a widget.
 class PaintCounter final : public QObject {
@@ -48,27 +42,6 @@ class PaintCounter final : public QObject {
         return false;
     }
 };
-
-// The lists of the one-thread run over the state's choice, from a freshly loaded record.
-ResultLists OneThreadLists(const StatsState& chosen) {
-    StatsState st;
-    st.Load();
-    st.fileOpened = chosen.fileOpened;
-    st.folderOpened = chosen.folderOpened;
-    st.filePath = chosen.filePath;
-    st.folderPath = chosen.folderPath;
-    PosixFileSystem fs;
-    RunCount(st, fs);
-    return BuildRows(st, NumberFormat{});
-}
-
-bool SameRows(const ResultRows& a, const ResultRows& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(a[i].slot == b[i].slot) || a[i].cells != b[i].cells) return false;
-    }
-    return true;
-}
 
 }  // namespace
 

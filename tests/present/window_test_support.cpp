@@ -1,6 +1,9 @@
 #include "window_test_support.h"
 
 #include <QFile>
+#include <QHeaderView>
+
+#include "core/run_count.h"
 
 namespace tallix::testing {
 
@@ -8,6 +11,33 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes) == bytes.size() && f.flush();
+}
+
+void ClickHeader(ResultList* list, int column) {
+    QHeaderView* h = list->header();
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
+                    h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
+bool SameRows(const ResultRows& a, const ResultRows& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i].slot == b[i].slot) || a[i].cells != b[i].cells) return false;
+    }
+    return true;
+}
+
+ResultLists OneThreadLists(const StatsState& chosen) {
+    StatsState st;
+    st.Load();
+    st.fileOpened = chosen.fileOpened;
+    st.folderOpened = chosen.folderOpened;
+    st.filePath = chosen.filePath;
+    st.folderPath = chosen.folderPath;
+    PosixFileSystem fs;
+    RunCount(st, fs);
+    return BuildRows(st, NumberFormat{});
 }
 
 namespace {

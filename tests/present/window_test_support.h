@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/stats_state.h"
 #include "platform/posix_file_system.h"
 #include "present/message_boxes.h"
+#include "present/result_list.h"
+#include "results/rows.h"
 #include "tests/support/faulty_file_system.h"
 
 namespace tallix::testing {
@@ -34,6 +37,16 @@ class ScriptedBoxes final : public MessageBoxes {
 
 /// Writes `bytes` to `path`, replacing the file; false on failure.
 bool WriteBytes(const QString& path, const QByteArray& bytes);
+
+/// Clicks the middle of the header of `list`'s column `column` (0-based).
+void ClickHeader(ResultList* list, int column);
+
+/// Whether two lists of rows hold the same slots with the same cells in the same order.
+bool SameRows(const ResultRows& a, const ResultRows& b);
+
+/// The lists of the one-thread run over the file or folder chosen in `chosen`, counted on the
+/// real files from a freshly loaded record.
+ResultLists OneThreadLists(const StatsState& chosen);
 
 /// A cp1251 text of Russian and English letters, digits and signs, the sign of code 127
 /// included.

@@ -22,7 +22,8 @@ class MemoryFiles final : public FileSystem {
   public:
     void Put(const std::string& path, std::vector<std::uint8_t> bytes) {
         const auto length = static_cast<std::int64_t>(bytes.size());
-        files_[path] = {std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), length};
+        files_[path] = {std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
+                        length};
     }
     void Put(const std::string& path, const std::string& bytes) {
         Put(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -53,8 +54,7 @@ class MemoryFiles final : public FileSystem {
             const std::string& name = it->first;
             if (name.compare(0, prefix.size(), prefix) != 0) break;
             if (name.find('/', prefix.size()) != std::string::npos) continue;
-            entries.push_back(
-                {name.substr(prefix.size()), name, EntryKind::RegularFile, {}, {}});
+            entries.push_back({name.substr(prefix.size()), name, EntryKind::RegularFile, {}, {}});
         }
         if (entries.empty() &&
             std::find(folders_.begin(), folders_.end(), path) == folders_.end()) {
