@@ -20,6 +20,7 @@
 #include "core/program_info.h"
 #include "core/system_error.h"
 #include "platform/decompressing_file_system.h"
+#include "platform/default_jobs.h"
 #include "platform/posix_file_system.h"
 #include "results/quoting.h"
 
@@ -45,8 +46,10 @@ int CountPaths(const CliOptions& options, const NumberFormat& format, StopFlag& 
     }
     TerminalProgress progress(::isatty(STDERR_FILENO) == 1);
     progress.SetStop(&stop);
+    ParallelLimits limits;
+    if (!options.jobsGiven) limits.fileWorkers = DefaultFileJobs(options.jobs);
     const RunOutcome out = RunListedParallel(st, std::move(plan.entries), plan.singleFile, fs,
-                                             options.jobs, &progress);
+                                             options.jobs, &progress, limits);
     progress.Finish();
     if (out.stopped) return kExitSignalBase + (StopSignal() != 0 ? StopSignal() : SIGINT);
     // Nothing is left to stop between blocks: a signal now ends the program at once.

@@ -175,6 +175,7 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
         if (path.empty())
             return Parsed::Error(o.merge ? "merge: a JSON file name is empty" : "PATH is empty");
     }
+    o.jobsGiven = o.jobs != 0;
     if (o.jobs == 0) o.jobs = DefaultJobs();
     return std::move(o);
 }

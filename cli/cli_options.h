@@ -29,7 +29,8 @@ struct CliOptions {
     /// --compare: "ru" or "en" for a shipped norm, anything else a norm file's path.
     std::optional<std::string> compare;
     OutputFormat format = OutputFormat::Text;
-    unsigned jobs = 0;  ///< worker threads; 0 until defaulted
+    unsigned jobs = 0;       ///< worker threads; 0 until defaulted
+    bool jobsGiven = false;  ///< --jobs was given (otherwise jobs is DefaultJobs())
     bool help = false;
     bool version = false;
 };

@@ -75,9 +75,13 @@ struct ParallelFileCounter::Impl {
 
     void Start() {
         slots.assign(std::min(window, files.size()), Slot{});
+        const unsigned claimers =
+            limits.fileWorkers
+                ? static_cast<unsigned>(std::min<std::size_t>(limits.fileWorkers, jobs))
+                : jobs;
         for (unsigned i = 0; i < jobs && !files.empty(); ++i) {
             try {
-                threads.emplace_back([this] { Work(); });
+                threads.emplace_back([this, claims = i < claimers] { Work(claims); });
             } catch (const std::system_error&) {
                 break;  // fewer threads, or none: Count then reads the files itself
             }
@@ -90,6 +94,7 @@ struct ParallelFileCounter::Impl {
             stop = true;
         }
         work.notify_all();
+        chunkWork.notify_all();
         for (std::thread& t : threads) t.join();
         threads.clear();
     }
@@ -97,9 +102,9 @@ struct ParallelFileCounter::Impl {
     // An exception must not leave a thread: a worker that fails so (out of memory) hands the
     // exception to the thread that applies the counts, which throws it from Scan, and the other
     // workers end.
-    void Work() {
+    void Work(bool claimsFiles) {
         try {
-            CountFiles();
+            CountFiles(claimsFiles);
         } catch (...) {
             {
                 std::lock_guard lock(m);
@@ -107,6 +112,7 @@ struct ParallelFileCounter::Impl {
                 stop = true;
             }
             work.notify_all();
+            chunkWork.notify_all();
             done.notify_all();
         }
     }
@@ -126,7 +132,8 @@ struct ParallelFileCounter::Impl {
         FinishChunk(file, chunk, s, counts);
     }
 
-    void CountFiles() {
+    // A worker that does not claim files counts only chunks of long files.
+    void CountFiles(bool claimsFiles) {
         Tools tools;
         tools.scanner.SetStop(stopFlag);
         std::vector<std::pair<std::size_t, Result<FileScan>>> finished;
@@ -135,6 +142,10 @@ struct ParallelFileCounter::Impl {
             if (Stopping()) return;
             if (!pending.empty()) {
                 CountNextChunk(lock, tools);
+                continue;
+            }
+            if (!claimsFiles) {
+                chunkWork.wait(lock);
                 continue;
             }
             if (nextFile < files.size() && nextFile < applied + window) {
@@ -294,6 +305,7 @@ struct ParallelFileCounter::Impl {
             pending.push_back(file);
         }
         work.notify_all();
+        chunkWork.notify_all();
         return std::nullopt;
     }
 
@@ -443,8 +455,9 @@ struct ParallelFileCounter::Impl {
     const StopFlag* stopFlag = nullptr;
 
     std::mutex m;
-    std::condition_variable work;  // workers wait here for something to do
-    std::condition_variable done;  // the driver waits here for the file it applies next
+    std::condition_variable work;       // workers that claim files wait here for something to do
+    std::condition_variable chunkWork;  // the others wait here for chunks
+    std::condition_variable done;       // the driver waits here for the file it applies next
     bool stop = false;
     std::exception_ptr failure;           // what ended a worker, thrown again by Take
     std::size_t nextFile = 0;             // the next file a worker opens

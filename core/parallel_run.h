@@ -23,6 +23,10 @@ struct ParallelLimits {
     /// 0 means one per thread. With the one file each worker reads, this bounds the descriptors
     /// of a run.
     std::size_t chunkedFilesOpen = 0;
+    /// Threads that open and read the files of a folder; the others count only chunks of long
+    /// files. 0 means every thread. Many small files are read fastest by fewer threads than a
+    /// long file is (the kernel's table of open files is shared by all of them).
+    std::size_t fileWorkers = 0;
 };
 
 /// Counts the files of a run on worker threads while the run applies their counts in the

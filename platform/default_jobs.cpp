@@ -7,6 +7,10 @@
 
 namespace tallix {
 
+namespace {
+constexpr unsigned kFileJobs = 8;
+}  // namespace
+
 unsigned DefaultJobs() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -17,5 +21,7 @@ unsigned DefaultJobs() {
     const unsigned hw = std::thread::hardware_concurrency();
     return std::clamp(hw, 1u, kMaxJobs);
 }
+
+unsigned DefaultFileJobs(unsigned jobs) { return std::clamp(jobs, 1u, kFileJobs); }
 
 }  // namespace tallix

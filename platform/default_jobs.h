@@ -10,4 +10,9 @@ inline constexpr unsigned kMaxJobs = 1024;
 /// window both count with it.
 unsigned DefaultJobs();
 
+/// Of `jobs` threads that the run was not given by the user, how many open and read the files of
+/// a folder (the rest count chunks of long files only): at most 8, as measured on a folder of
+/// 20,000 small files, where more threads contend for the kernel's table of open files.
+unsigned DefaultFileJobs(unsigned jobs);
+
 }  // namespace tallix

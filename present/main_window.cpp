@@ -372,7 +372,9 @@ RunOutcome MainWindow::CountOffThread() {
         run_.Exec(
             [&] {
                 RunFeedback feedback(progress_, run_.Stop());
-                outcome = RunCountParallel(work, *services_.fileSystem, jobs, &feedback);
+                ParallelLimits limits;
+                if (!services_.jobs) limits.fileWorkers = DefaultFileJobs(jobs);
+                outcome = RunCountParallel(work, *services_.fileSystem, jobs, &feedback, limits);
             },
             [this] { progressBar_->setValue(BarStep(progress_.Read(), kBarSteps)); },
             kProgressEvery);

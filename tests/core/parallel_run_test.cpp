@@ -192,6 +192,9 @@ TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
         small.filesInFlight = c.inFlight;
         EXPECT_EQ(Run(c.jobs, small), sequential) << c.jobs << " jobs, " << c.inFlight;
     }
+    // Fewer threads reading the files than counting chunks.
+    EXPECT_EQ(Run(8, {kChunk, 0, 0, 2}), sequential);
+    EXPECT_EQ(Run(3, {kChunk, 0, 0, 1}), sequential);
     // With the default limits nothing is chunked: the same again.
     EXPECT_EQ(Run(8, {}), sequential);
 }
