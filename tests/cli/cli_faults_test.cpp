@@ -1,13 +1,7 @@
 // tallix-cli under faults from outside: a standard output that is closed or whose reader went
 // away, too little memory, and a stop signal in the middle of a run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -25,124 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-enum class Output { Pipe, ReaderGone, Closed };
-
-struct Faults {
-    Output out = Output::Pipe;
-    rlim_t addressSpace = 0;  ///< RLIMIT_AS of the process when not 0
-    rlim_t stack = 0;         ///< RLIMIT_STACK (and so the threads' stacks) when not 0
-    int signal = 0;           ///< sent once the process has run for `after`
-    std::chrono::milliseconds after{0};
-    bool terminal = false;     ///< standard error on a pseudo-terminal, so the progress bar shows
-    bool silentInput = false;  ///< standard input a pipe that stays open and never brings a byte
-};
-
-struct Finished {
-    int status = -1;  ///< exit status, or 128 + signal
-    std::string out, err;
-};
-
-// Runs tallix-cli with the faults; gives up (SIGKILL, status -1) after 30 seconds.
-Finished RunCli(const std::vector<std::string>& args, const Faults& faults = {}) {
-    Finished result;
-    int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
-    if (faults.silentInput && ::pipe2(inPipe, O_CLOEXEC) != 0) return result;
-    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
-    int master = -1;
-    std::string slave;
-    if (faults.terminal) {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
-        slave = ::ptsname(master);
-    }
-    std::vector<std::string> argv = {TALLIX_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(faults.silentInput ? inPipe[0] : ::open("/dev/null", O_RDONLY), 0);
-        if (faults.terminal) {
-            ::dup2(::open(slave.c_str(), O_RDWR | O_NOCTTY), 2);
-        } else {
-            ::dup2(errPipe[1], 2);
-        }
-        switch (faults.out) {
-            case Output::Pipe:
-                ::dup2(outPipe[1], 1);
-                break;
-            case Output::ReaderGone: {
-                int gone[2];
-                if (::pipe(gone) != 0) ::_exit(126);
-                ::close(gone[0]);
-                ::dup2(gone[1], 1);
-                ::close(gone[1]);
-                break;
-            }
-            case Output::Closed:
-                ::close(1);
-                break;
-        }
-        if (faults.stack != 0) {
-            const rlimit limit{faults.stack, faults.stack};
-            if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(126);
-        }
-        if (faults.addressSpace != 0) {
-            const rlimit limit{faults.addressSpace, faults.addressSpace};
-            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-        }
-        ::execv(cargv[0], cargv.data());
-        ::_exit(127);
-    }
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    const auto start = std::chrono::steady_clock::now();
-    bool signalled = faults.signal == 0;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {faults.terminal ? master : errPipe[0], POLLIN, 0}};
-    if (faults.terminal) ::close(errPipe[0]);
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0) {
-        const auto ran = std::chrono::steady_clock::now() - start;
-        if (ran > 30s) {
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        if (!signalled && ran >= faults.after) {
-            ::kill(pid, faults.signal);
-            signalled = true;
-        }
-        if (::poll(fds, 2, 10) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buf[65536];
-            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                sinks[i]->append(buf, static_cast<std::size_t>(n));
-            } else {
-                ::close(fds[i].fd);  // a terminal's master reports EIO once the child is gone
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (const pollfd& p : fds) {
-        if (p.fd >= 0) ::close(p.fd);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    if (faults.silentInput) {
-        ::close(inPipe[0]);
-        ::close(inPipe[1]);
-    }
-    if (WIFEXITED(wstatus)) {
-        result.status = WEXITSTATUS(wstatus);
-    } else if (WTERMSIG(wstatus) != SIGKILL || std::chrono::steady_clock::now() - start < 30s) {
-        result.status = 128 + WTERMSIG(wstatus);
-    }
-    return result;
+// tallix-cli with the faults; gives up (SIGKILL, status -1) after 30 seconds.
+ProcessResult RunWithFaults(const std::vector<std::string>& args, ProcessOptions faults = {}) {
+    faults.timeout = 30s;
+    return RunCli(args, faults);
 }
 
 class CliFaultsTest : public ::testing::Test {
@@ -171,7 +52,8 @@ class CliFaultsTest : public ::testing::Test {
 // A closed standard output, or one whose reader is gone, loses nothing but itself: the report
 // is saved whole, and the program says that the output failed.
 TEST_F(CliFaultsTest, TheReportIsSavedWhateverBecomesOfStandardOutput) {
-    const Finished normal = RunCli({"--report", (dir_ / "expected.log").string(), In()});
+    const ProcessResult normal =
+        RunWithFaults({"--report", (dir_ / "expected.log").string(), In()});
     ASSERT_EQ(normal.status, 0) << normal.err;
     const std::string expected = testing::ReadAll(dir_ / "expected.log");
     struct Case {
@@ -188,10 +70,10 @@ TEST_F(CliFaultsTest, TheReportIsSavedWhateverBecomesOfStandardOutput) {
         SCOPED_TRACE(c.message + c.format);
         const fs::path report = dir_ / "r.log";
         fs::remove(report);
-        Faults faults;
+        ProcessOptions faults;
         faults.out = c.out;
-        const Finished r =
-            RunCli({"--report", report.string(), "--format", c.format, In()}, faults);
+        const ProcessResult r =
+            RunWithFaults({"--report", report.string(), "--format", c.format, In()}, faults);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
         EXPECT_EQ(testing::ReadAll(report), expected);
@@ -212,23 +94,23 @@ TEST_F(CliFaultsTest, OutOfMemoryIsToldAndLeavesNoHalfReport) {
     }
     const fs::path report = dir_ / "r.log";
     std::ofstream(report) << "old report";
-    Faults faults;
+    ProcessOptions faults;
     faults.stack = rlim_t{256} << 10;  // small thread stacks, so that the workers start
     // Below the least memory in which the program starts at all, not even the C++ runtime can
     // tell of a failure: the sweep begins where --version runs.
     rlim_t least = 0;
     for (rlim_t kib = 4096; kib < 65536 && least == 0; kib += 128) {
         faults.addressSpace = kib << 10;
-        if (RunCli({"--version"}, faults).status == 0) least = kib;
+        if (RunWithFaults({"--version"}, faults).status == 0) least = kib;
     }
     ASSERT_NE(least, 0u);
     int told = 0;
     bool counted = false;
     for (rlim_t kib = least; kib < least + 131072 && !counted; kib += 256) {
         faults.addressSpace = kib << 10;
-        const Finished r =
-            RunCli({"--jobs", "4", "--format", "json", "--report", report.string(), many.string()},
-                   faults);
+        const ProcessResult r = RunWithFaults(
+            {"--jobs", "4", "--format", "json", "--report", report.string(), many.string()},
+            faults);
         SCOPED_TRACE(std::to_string(kib) + " KiB: " + r.err);
         const std::string content = testing::ReadAll(report);
         if (r.status == 0) {
@@ -266,12 +148,12 @@ TEST_F(CliFaultsTest, StopSignalsEndARunAtOnce) {
     for (const Case& c : {Case{SIGINT, "1", 130}, Case{SIGTERM, "1", 143}, Case{SIGINT, "4", 130},
                           Case{SIGTERM, "4", 143}}) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + ", jobs " + c.jobs);
-        Faults faults;
+        ProcessOptions faults;
         faults.signal = c.signal;
         faults.after = 800ms;  // the bar shows after half a second
         faults.terminal = true;
-        const Finished r =
-            RunCli({"--jobs", c.jobs, "--report", report.string(), big.string()}, faults);
+        const ProcessResult r =
+            RunWithFaults({"--jobs", c.jobs, "--report", report.string(), big.string()}, faults);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find("] "), std::string::npos) << "no progress bar was drawn";
         const std::string cleared = "\r\x1b[K";
@@ -283,12 +165,12 @@ TEST_F(CliFaultsTest, StopSignalsEndARunAtOnce) {
     EXPECT_EQ(Names(dir_), (std::vector<std::string>{"big.txt", "in", "r.log"}));
 
     // A read that waits for input that never comes: the program ends all the same, soon.
-    Faults silent;
+    ProcessOptions silent;
     silent.silentInput = true;
     silent.signal = SIGINT;
     silent.after = 300ms;
     const auto start = std::chrono::steady_clock::now();
-    const Finished r = RunCli({"--report", report.string(), "-"}, silent);
+    const ProcessResult r = RunWithFaults({"--report", report.string(), "-"}, silent);
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // the fault: waiting forever
     EXPECT_EQ(testing::ReadAll(report), "old report");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,7 +36,15 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
     ProcessResult result;
     int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
-    if (options.stdinBytes && ::pipe2(inPipe, O_CLOEXEC) != 0) return result;
+    const bool inputPipe = options.stdinBytes || options.silentInput;
+    if (inputPipe && ::pipe2(inPipe, O_CLOEXEC) != 0) return result;
+    int master = -1;
+    std::string slave;
+    if (options.terminal) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
+        slave = ::ptsname(master);
+    }
     const std::vector<std::string> env = MergedEnvironment(options.env);
     std::vector<char*> cargv, cenv;
     for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
@@ -46,19 +55,47 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int in =
-            options.stdinBytes
-                ? inPipe[0]
-                : ::open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(),
-                         O_RDONLY);
+            inputPipe ? inPipe[0]
+                      : ::open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(),
+                               O_RDONLY);
         ::dup2(in, 0);
-        if (!options.stdoutPath.empty()) {
-            const int fd = ::open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, 1);
+        // Standard error first: with standard output closed, the terminal must not take its 1.
+        if (options.terminal) {
+            ::dup2(::open(slave.c_str(), O_RDWR | O_NOCTTY), 2);
         } else {
-            ::dup2(outPipe[1], 1);
+            ::dup2(errPipe[1], 2);
         }
-        ::dup2(errPipe[1], 2);
+        switch (options.out) {
+            case Output::Pipe:
+                if (!options.stdoutPath.empty()) {
+                    const int fd =
+                        ::open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                    ::dup2(fd, 1);
+                } else {
+                    ::dup2(outPipe[1], 1);
+                }
+                break;
+            case Output::ReaderGone: {
+                int gone[2];
+                if (::pipe(gone) != 0) ::_exit(126);
+                ::close(gone[0]);
+                ::dup2(gone[1], 1);
+                ::close(gone[1]);
+                break;
+            }
+            case Output::Closed:
+                ::close(1);
+                break;
+        }
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
+        if (options.stack != 0) {
+            const rlimit limit{options.stack, options.stack};
+            if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(126);
+        }
+        if (options.addressSpace != 0) {
+            const rlimit limit{options.addressSpace, options.addressSpace};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        }
         if (options.unprivileged && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
                 ::_exit(126);
@@ -70,7 +107,10 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
-    pollfd fds[3] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {inPipe[1], POLLOUT, 0}};
+    pollfd fds[3] = {{outPipe[0], POLLIN, 0},
+                     {options.terminal ? master : errPipe[0], POLLIN, 0},
+                     {options.stdinBytes ? inPipe[1] : -1, POLLOUT, 0}};
+    if (options.terminal) ::close(errPipe[0]);
     std::size_t written = 0;
     if (options.stdinBytes) {
         ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading must not end the test
@@ -81,10 +121,24 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
             fds[2].fd = -1;
         }
     }
+    const auto start = std::chrono::steady_clock::now();
+    const bool timed = options.signal != 0 || options.timeout.count() != 0;
+    bool signalled = options.signal == 0;
+    bool killed = false;
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     while (open > 0) {
-        if (::poll(fds, 3, -1) < 0) break;
+        const auto ran = std::chrono::steady_clock::now() - start;
+        if (options.timeout.count() != 0 && ran > options.timeout) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        if (!signalled && ran >= options.after) {
+            ::kill(pid, options.signal);
+            signalled = true;
+        }
+        if (::poll(fds, 3, timed ? 10 : -1) < 0) break;
         if (fds[2].fd >= 0 && fds[2].revents != 0) {
             const std::string& bytes = *options.stdinBytes;
             const ssize_t n =
@@ -104,15 +158,22 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
             if (n > 0) {
                 sinks[i]->append(buf, static_cast<std::size_t>(n));
             } else {
-                ::close(fds[i].fd);
+                ::close(fds[i].fd);  // a terminal's master reports EIO once the child is gone
                 fds[i].fd = -1;
                 --open;
             }
         }
     }
-    if (fds[2].fd >= 0) ::close(fds[2].fd);
+    for (const pollfd& p : fds) {
+        if (p.fd >= 0) ::close(p.fd);
+    }
     int wstatus = 0;
     ::waitpid(pid, &wstatus, 0);
+    if (options.silentInput) {
+        ::close(inPipe[0]);
+        ::close(inPipe[1]);
+    }
+    if (killed) return result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return result;
 }
