@@ -224,7 +224,10 @@ int main(int argc, char** argv) {
         bare.folderOpened = !bare.fileOpened;
         (bare.fileOpened ? bare.filePath : bare.folderPath) = path;
         const auto start = std::chrono::steady_clock::now();
-        tallix::RunCountParallel(bare, fs, tallix::DefaultJobs());
+        // The limits the window and the command line take when no jobs are asked for.
+        tallix::ParallelLimits limits;
+        limits.fileWorkers = tallix::DefaultFileJobs(tallix::DefaultJobs());
+        tallix::RunCountParallel(bare, fs, tallix::DefaultJobs(), nullptr, limits);
         return Seconds(start);
     };
 
