@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/utf8.h"
+
 namespace tallix {
 
 namespace {
@@ -15,31 +17,10 @@ using Text = std::u32string;
 Text Decode(std::string_view s) {
     Text out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80                 ? 0
-                    : b >= 0xC2 && b <= 0xDF ? 1
-                    : b >= 0xE0 && b <= 0xEF ? 2
-                    : b >= 0xF0 && b <= 0xF4 ? 3
-                                             : -1;
-        char32_t cp = extra == 0 ? b : extra == 1 ? b & 0x1Fu : extra == 2 ? b & 0x0Fu : b & 0x07u;
-        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            valid = (c & 0xC0) == 0x80;
-            cp = cp << 6 | (c & 0x3Fu);
-        }
-        // Overlong three- and four-byte forms, surrogates and values past U+10FFFF.
-        if (valid && extra == 2) valid = cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF);
-        if (valid && extra == 3) valid = cp >= 0x10000 && cp <= 0x10FFFF;
-        if (!valid) {
-            out.push_back(0xDC00 | b);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Char c = DecodeUtf8(s, i);
+        out.push_back(c.valid ? c.codePoint : 0xDC00 | c.codePoint);
+        i += c.length;
     }
     return out;
 }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "core/utf8.h"
+
 namespace tallix {
 
 JsonValue::JsonValue() = default;
@@ -113,46 +115,6 @@ const char* JsonKindName(JsonValue::Kind kind) {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there does not start one.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const auto cont = [&](std::size_t k) { return i + k < s.size() && (at(k) & 0xC0) == 0x80; };
-    const unsigned char b = at(0);
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-    if (b >= 0xE0 && b <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 0;
-        if (b == 0xE0 && at(1) < 0xA0) return 0;   // overlong
-        if (b == 0xED && at(1) >= 0xA0) return 0;  // surrogates
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (b == 0xF0 && at(1) < 0x90) return 0;   // overlong
-        if (b == 0xF4 && at(1) >= 0x90) return 0;  // beyond U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Parser {
@@ -215,8 +177,8 @@ class Parser {
         if (AtEnd()) return "end of text";
         const auto b = static_cast<unsigned char>(Peek());
         if (b >= 0x21 && b < 0x7F) return std::string("'") + Peek() + "'";
-        const std::size_t n = Utf8Length(s_, pos_);
-        if (n > 1) return "'" + std::string(s_.substr(pos_, n)) + "'";
+        const Utf8Char c = DecodeUtf8(s_, pos_);
+        if (c.valid && c.length > 1) return "'" + std::string(s_.substr(pos_, c.length)) + "'";
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02x", b);
         return std::string("byte ") + hex;
@@ -390,10 +352,10 @@ class Parser {
                 }
                 continue;
             }
-            const std::size_t n = Utf8Length(s_, pos_);
-            if (n == 0) return Error("invalid UTF-8 in a string");
-            out.append(s_.substr(pos_, n));
-            pos_ += n;
+            const Utf8Char c = DecodeUtf8(s_, pos_);
+            if (!c.valid) return Error("invalid UTF-8 in a string");
+            out.append(s_.substr(pos_, c.length));
+            pos_ += c.length;
         }
     }
 

@@ -219,6 +219,8 @@ TEST(JsonValueTest, ErrorsNameWhatAndWhere) {
         {"\"\xCC\xE8\"", "line 1, column 2: invalid UTF-8 in a string"},
         {"\"\xC0\x80\"", "line 1, column 2: invalid UTF-8 in a string"},
         {"\"\xED\xA0\x80\"", "line 1, column 2: invalid UTF-8 in a string"},
+        // Cut by the end of the text: invalid here, unlike in detection's sample.
+        {"\"\xE2\x80", "line 1, column 2: invalid UTF-8 in a string"},
         {"\"\xD0\x96", "line 1, column 1: string not closed"},
         {"\xFF", "line 1, column 1: unexpected byte 0xff, expected a value"},
         {"[\"\xD0\x96\xD0\x96\", \xD0\x96]",
