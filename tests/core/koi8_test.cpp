@@ -7,6 +7,7 @@
 
 #include "core/code_page.h"
 #include "core/scanner.h"
+#include "tests/reference/russian_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/memory_file_system.h"
 
@@ -16,9 +17,8 @@ namespace {
 using testing::Bytes;
 using testing::MemoryFileSystem;
 
-// The letters of KOI8-R in the order of their bytes: small at 192..223, capitals at 224..255.
-const std::u32string kKoi8Order = U"юабцдефгхийклмнопярстужвьызшэщчъ";
-const std::u32string kAlphabet = U"абвгдежзийклмнопрстуфхцчшщъыьэюя";
+using reference::kAlphabet;
+using reference::kKoi8Order;
 
 std::optional<SlotRef> Koi8Expected(int b) {
     if (b < 128) return Classify(static_cast<std::uint8_t>(b), CodePage::Win);
@@ -35,36 +35,6 @@ TEST(Koi8Table, EveryByte) {
     }
     EXPECT_STREQ(CodePageName(CodePage::Koi8r), "koi8r");
     EXPECT_EQ(CodePageNamed("koi8r"), CodePage::Koi8r);
-}
-
-// A UTF-8 text of ASCII and Russian letters in a single-byte page.
-std::vector<std::uint8_t> Encode(const std::u32string& text, CodePage page) {
-    std::vector<std::uint8_t> out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<std::uint8_t>(c));
-            continue;
-        }
-        const bool capital = c == U'Ё' || (c >= U'А' && c <= U'Я');
-        if (c == U'Ё' || c == U'ё') {
-            const int yo = page == CodePage::Win   ? (capital ? 168 : 184)
-                           : page == CodePage::Dos ? (capital ? 240 : 241)
-                                                   : (capital ? 179 : 163);
-            out.push_back(static_cast<std::uint8_t>(yo));
-            continue;
-        }
-        const int k = static_cast<int>(capital ? c - U'А' : c - U'а');  // а = 0 .. я = 31
-        int b = 0;
-        if (page == CodePage::Win) {
-            b = (capital ? 192 : 224) + k;
-        } else if (page == CodePage::Dos) {
-            b = capital ? 128 + k : k < 16 ? 160 + k : 224 + (k - 16);
-        } else {
-            b = (capital ? 224 : 192) + static_cast<int>(kKoi8Order.find(kAlphabet[k]));
-        }
-        out.push_back(static_cast<std::uint8_t>(b));
-    }
-    return out;
 }
 
 std::u32string Upper(std::u32string text) {
@@ -116,7 +86,7 @@ TEST(Koi8Detection, Koi8TextsAndAllCapitalTextsOfTheOtherPages) {
         {"cp866", U"стихия.", CodePage::Dos},
     };
     for (const Case& c : cases) {
-        const auto b = Encode(c.text, c.savedIn);
+        const auto b = reference::InCodePage(c.text, c.savedIn);
         EXPECT_EQ(DetectCodePage(b.data(), b.size()), c.savedIn) << c.what;
     }
 }

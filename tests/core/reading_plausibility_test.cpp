@@ -7,6 +7,7 @@
 
 #include "core/detection.h"
 #include "core/scanner.h"
+#include "tests/reference/russian_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/memory_file_system.h"
 
@@ -15,33 +16,6 @@ namespace {
 
 using testing::Bytes;
 using testing::MemoryFileSystem;
-
-// A UTF-8 text of ASCII and Russian letters in code page 1251 or 866.
-std::vector<std::uint8_t> InPage(const std::string& utf8, CodePage page) {
-    if (page == CodePage::Utf8) return Bytes(utf8);
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-        i += 2;
-        unsigned code = 0;
-        if (page == CodePage::Win) {
-            code = cp == 0x401 ? 168 : cp == 0x451 ? 184 : cp - 0x410 + 192;
-        } else if (cp == 0x401 || cp == 0x451) {
-            code = cp == 0x401 ? 240 : 241;
-        } else {
-            const unsigned k = cp - 0x410;  // А=0 .. я=63
-            code = k < 48 ? 128 + k : 224 + (k - 48);
-        }
-        out.push_back(static_cast<std::uint8_t>(code));
-    }
-    return out;
-}
 
 CodePage Detect(const std::vector<std::uint8_t>& b) { return DetectCodePage(b.data(), b.size()); }
 
@@ -63,7 +37,7 @@ TEST(ShortTextDetection, SingleByteTextsThatHappenToBeValidUtf8) {
         {"смеpти", CodePage::Dos},
     };
     for (const Case& c : cases) {
-        const auto bytes = InPage(c.text, c.savedIn);
+        const auto bytes = reference::InCodePage(c.text, c.savedIn);
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(IsUtf8Sample(bytes.data(), bytes.size())) << "not a case of the trap";
         EXPECT_EQ(Detect(bytes), c.savedIn);
@@ -101,7 +75,7 @@ TEST(ShortTextDetection, Utf8TextsStayUtf8) {
 
 TEST(ShortTextDetection, TheScannerCountsTheRussianLettersOfSuchAText) {
     MemoryFileSystem fs;
-    fs.Put("/dos.txt", InPage("рад уже сам тебя", CodePage::Dos));
+    fs.Put("/dos.txt", reference::InCodePage("рад уже сам тебя", CodePage::Dos));
     auto scan = ScanFile(fs, "/dos.txt", true, CodePage::Win, nullptr);
     ASSERT_TRUE(scan.ok()) << scan.error();
     EXPECT_EQ(scan->page, CodePage::Dos);

@@ -9,6 +9,7 @@
 #include "core/scanner.h"
 #include "core/utf8_histogram.h"
 #include "core/utf8_pack.h"
+#include "tests/reference/russian_text.h"
 #include "tests/reference/utf8_counted_byte.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/memory_file_system.h"
@@ -332,32 +333,6 @@ TEST(Utf8Detection, OnlyTheFirst10000BytesAreJudged) {
     EXPECT_FALSE(IsUtf8(head.substr(0, 9999) + "\xFF"));
 }
 
-// Re-encodes a UTF-8 text of ASCII and Russian letters into code page 1251 or 866.
-std::vector<std::uint8_t> Encode(const std::string& utf8, bool win) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-        i += 2;
-        unsigned code = 0;
-        if (win) {
-            code = cp == 0x401 ? 168 : cp == 0x451 ? 184 : cp - 0x410 + 192;
-        } else if (cp == 0x401 || cp == 0x451) {
-            code = cp == 0x401 ? 240 : 241;
-        } else {
-            const unsigned k = cp - 0x410;  // А=0 .. я=63
-            code = k < 48 ? 128 + k : 224 + (k - 48);
-        }
-        out.push_back(static_cast<std::uint8_t>(code));
-    }
-    return out;
-}
-
 TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
     std::string text =
         "Съешь же ещё этих мягких французских булок, да выпей чаю. ЁЛКА И ЁЖ.\r\n"
@@ -367,8 +342,8 @@ TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
     const std::vector<std::uint8_t> utf8 = Bytes(text);
     MemoryFileSystem fs;
     fs.Put("/utf8.txt", utf8);
-    fs.Put("/win.txt", Encode(text, true));
-    fs.Put("/dos.txt", Encode(text, false));
+    fs.Put("/win.txt", reference::InCodePage(text, CodePage::Win));
+    fs.Put("/dos.txt", reference::InCodePage(text, CodePage::Dos));
 
     StatsState st;
     st.Load();

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "core/run_count.h"
+#include "tests/reference/russian_text.h"
 
 namespace tallix::testing {
 
@@ -42,54 +43,28 @@ ResultLists OneThreadLists(const StatsState& chosen) {
 
 namespace {
 
-// Russian letters as cp1251 bytes from a UTF-8 literal (А..я, Ё, ё only).
-QByteArray Cp1251(const char* utf8) {
-    QByteArray out;
-    for (QChar c : QString::fromUtf8(utf8)) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            out += static_cast<char>(u);
-        else if (u >= 0x0410 && u <= 0x044F)
-            out += static_cast<char>(u - 0x0410 + 192);
-        else if (u == 0x0401)
-            out += static_cast<char>(168);
-        else if (u == 0x0451)
-            out += static_cast<char>(184);
-    }
-    return out;
-}
-
-QByteArray Cp866(const char* utf8) {
-    QByteArray out;
-    for (QChar c : QString::fromUtf8(utf8)) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            out += static_cast<char>(u);
-        else if (u >= 0x0410 && u <= 0x043F)
-            out += static_cast<char>(u - 0x0410 + 128);
-        else if (u >= 0x0440 && u <= 0x044F)
-            out += static_cast<char>(u - 0x0440 + 224);
-        else if (u == 0x0401)
-            out += static_cast<char>(240);
-        else if (u == 0x0451)
-            out += static_cast<char>(241);
-    }
-    return out;
+// A UTF-8 literal of ASCII and Russian letters in a single-byte code page.
+QByteArray Encoded(const char* utf8, CodePage page) {
+    const std::vector<std::uint8_t> bytes = reference::InCodePage(std::string(utf8), page);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
 
 QByteArray WinSampleText() {
-    QByteArray text = Cp1251(
+    QByteArray text = Encoded(
         "Съешь же ещё этих мягких французских булок, да выпей чаю. "
         "ЁЖИК в тумане! The quick brown fox jumps over 13 lazy dogs; "
-        "price: $100 (20%) [ok] {x} ~ ^ ` | \\ _ @ #\r\n");
+        "price: $100 (20%) [ok] {x} ~ ^ ` | \\ _ @ #\r\n",
+        CodePage::Win);
     text += '\x7f';
     return text.repeated(7);
 }
 
 QByteArray DosSampleText() {
-    return Cp866("Привет, мир! Это текст в кодировке Dos: ёжик, ЁЛКА, щука. Hello 42.\r\n")
+    return Encoded("Привет, мир! Это текст в кодировке Dos: ёжик, ЁЛКА, щука. Hello 42.\r\n",
+                   CodePage::Dos)
         .repeated(5);
 }
 
