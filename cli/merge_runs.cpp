@@ -16,6 +16,7 @@
 #include "core/run_count.h"
 #include "core/system_error.h"
 #include "platform/posix_file_system.h"
+#include "platform/read_to_end.h"
 #include "results/quoting.h"
 #include "results/run_json.h"
 
@@ -28,20 +29,9 @@ Result<std::string> ReadWhole(const std::string& path) {
     const int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Result<std::string>::Error(SystemErrorText(errno));
     std::string text;
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            text.append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int err = errno;
-            ::close(fd);
-            return Result<std::string>::Error(SystemErrorText(err));
-        }
-    }
+    const int err = ReadToEnd(fd, text);
     ::close(fd);
+    if (err != 0) return Result<std::string>::Error(SystemErrorText(err));
     return text;
 }
 

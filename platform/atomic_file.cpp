@@ -15,6 +15,7 @@
 
 #include "core/paths.h"
 #include "core/system_error.h"
+#include "platform/read_to_end.h"
 
 namespace tallix {
 
@@ -136,19 +137,6 @@ int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     return 0;
 }
 
-int ReadAll(int fd, std::string& out) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return 0;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // While a file is rewritten in place, the signals that end a program wait, so that none of
 // them leaves it half old and half new.
 class QuitSignalsHeld {
@@ -183,7 +171,7 @@ Status WriteInPlace(const std::string& target, std::string_view bytes) {
         ::close(fd);
         return Status::Error("not a regular file");
     }
-    if (err == 0 && keepsOld) err = ReadAll(fd, old);
+    if (err == 0 && keepsOld) err = ReadToEnd(fd, old);
     // Room for the new bytes first: a disk too full for them leaves the file as it was.
     if (err == 0 && bytes.size() > static_cast<std::size_t>(st.st_size) &&
         ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
