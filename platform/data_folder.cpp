@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/paths.h"
+
 namespace tallix {
 
 namespace {
@@ -17,10 +19,9 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string DataFolderFor(const std::string& programPath) {
-    const std::size_t slash = programPath.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : programPath.substr(0, slash);
-    for (const char* up : {"/../share/tallix", "/../../share/tallix"}) {
-        const std::string candidate = dir + up;
+    const std::string dir = FolderOf(programPath);
+    for (const char* up : {"../share/tallix", "../../share/tallix"}) {
+        const std::string candidate = JoinPath(dir, up);
         if (IsFolder(candidate)) return candidate;
     }
     return {};

@@ -355,9 +355,8 @@ class RussianLocale : public CliTest {
             available_ = true;
             return;
         }
-        std::string tmpl = (fs::temp_directory_path() / "tallix-locale-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) return;
-        locpath_ = tmpl;
+        locpath_ = testing::MakeTempFolder("tallix-locale");
+        if (locpath_.empty()) return;
         const ProcessResult r = RunProgram(
             {"localedef", "-i", "ru_RU", "-f", "UTF-8", (locpath_ / "ru_RU.UTF-8").string()});
         available_ = fs::exists(locpath_ / "ru_RU.UTF-8" / "LC_NUMERIC") || r.status == 0;
