@@ -31,10 +31,6 @@ namespace tallix {
 
 namespace {
 
-QString Utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 NumberFormat LocaleFormat() { return NumberFormat{QLocale().decimalPoint().toStdString()}; }
 
 std::size_t ClassIndex(CharClass c) { return c == CharClass::Rus ? 0 : 1; }
@@ -190,7 +186,8 @@ void ChartPage::SetOrder(BarOrder order) {
 
 QString ChartPage::ToolTipOf(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= bars_.size()) return {};
-    return Utf8(BarToolTip(bars_[static_cast<std::size_t>(index)], LocaleFormat()));
+    return QString::fromStdString(
+        BarToolTip(bars_[static_cast<std::size_t>(index)], LocaleFormat()));
 }
 
 QString ChartPage::FitText() const { return fitLabel_->text(); }
@@ -217,7 +214,7 @@ void ChartPage::Redraw() {
     QList<qreal> runValues, normValues;
     double highest = 0;
     for (const LetterBar& bar : bars_) {
-        letters << Utf8(bar.label);
+        letters << QString::fromStdString(bar.label);
         runValues << bar.share;
         normValues << bar.normShare.value_or(0);
         highest = std::max({highest, bar.share, bar.normShare.value_or(0)});
@@ -234,7 +231,7 @@ void ChartPage::Redraw() {
         std::copy_n(counts.begin(), std::min(counts.size(), letterCounts.size()),
                     letterCounts.begin());
         fit_ = MeasureFit(letterCounts, *shares);
-        fitLabel_->setText(Utf8(FitLine(shown_, *fit_, LocaleFormat())));
+        fitLabel_->setText(QString::fromStdString(FitLine(shown_, *fit_, LocaleFormat())));
     } else {
         fit_.reset();
         fitLabel_->setText(norm.problem.isEmpty() ? QString::fromUtf8("Нормы для сравнения нет")

@@ -86,10 +86,6 @@ QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString Utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 QByteArray SingleLocalPath(const QMimeData* mime) {
@@ -276,7 +272,9 @@ void MainWindow::LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& l
             chart_->SetNorm(c, *shares);
         } else {
             const std::string why = norm ? "в норме нет букв этого языка" : norm.error();
-            chart_->SetNorm(c, std::nullopt, QString::fromUtf8("Норма не прочитана: ") + Utf8(why));
+            chart_->SetNorm(
+                c, std::nullopt,
+                QString::fromUtf8("Норма не прочитана: ") + QString::fromStdString(why));
         }
     }
 }
@@ -348,7 +346,8 @@ void MainWindow::StartRun() {
         const NumberFormat format = LocaleNumberFormat();
         ShowRows(BuildRows(state_, format));
         RefreshChart();
-        setWindowTitle(Utf8(RunCaption(outcome.seconds, state_.totalChars, format)));
+        setWindowTitle(
+            QString::fromStdString(RunCaption(outcome.seconds, state_.totalChars, format)));
         if (!outcome.allAsPlanned()) messageBoxes().Show(this, NotCountedText(outcome));
     }
     lastOutcome_ = std::move(outcome);

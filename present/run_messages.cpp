@@ -7,20 +7,12 @@
 
 namespace tallix {
 
-namespace {
-
-QString Utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 QString FatalRunText(const RunOutcome& outcome) {
     const QString what = outcome.kind == RunKind::Folder
                              ? QString::fromUtf8("Не удалось прочитать папку ")
                              : QString::fromUtf8("Не удалось прочитать файл ");
     return what + ShownName(outcome.errorPath) + QStringLiteral(":\n") +
-           Utf8(outcome.error.error());
+           QString::fromStdString(outcome.error.error());
 }
 
 namespace {
@@ -37,7 +29,7 @@ void AppendFiles(QStringList& lines, const RunOutcome& outcome, std::size_t coun
             lines << QString::fromUtf8("… и ещё %1.").arg(count - static_cast<std::size_t>(listed));
             break;
         }
-        lines << ShownName(f.name) + QStringLiteral(": ") + Utf8(f.reason);
+        lines << ShownName(f.name) + QStringLiteral(": ") + QString::fromStdString(f.reason);
         ++listed;
     }
 }
