@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/engine_text.h"
+#include "bench/unattended_window.h"
 #include "commands/window_assembly.h"
 #include "core/parallel_run.h"
 #include "platform/default_jobs.h"
@@ -41,22 +42,6 @@ namespace {
 constexpr std::int64_t kBigBytes = std::int64_t{1} << 30;
 constexpr int kFolderFiles = 20000;
 constexpr std::size_t kSmallBytes = 5 * 1024;
-
-class CountingBoxes final : public tallix::MessageBoxes {
-  public:
-    void Show(QWidget*, const QString& text, const QString&) override {
-        std::fprintf(stderr, "message box: %s\n", text.toUtf8().constData());
-        ++shown;
-    }
-    int shown = 0;
-};
-
-class NoDialogs final : public tallix::FileDialogs {
-  public:
-    QString OpenFile(QWidget*, const QStringList&) override { return {}; }
-    QString SaveFile(QWidget*, const QStringList&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
-};
 
 double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -183,12 +168,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Input> inputs;
-    if (only.empty() || only == "file") inputs.push_back({"1 GiB file", big, {}, {}, {}});
-    if (only.empty() || only == "folder") inputs.push_back({"20000 files", folder, {}, {}, {}});
+    if (only.empty() || only == "file") inputs.push_back({"1 GiB file", big, {}, {}, {}, {}});
+    if (only.empty() || only == "folder") inputs.push_back({"20000 files", folder, {}, {}, {}, {}});
 
-    CountingBoxes boxes;
+    tallix::bench::LoggedBoxes boxes;
     tallix::PosixFileSystem fs;
-    NoDialogs dialogs;
+    tallix::bench::NoDialogs dialogs;
     tallix::WindowAssembly parts(boxes, fs, dialogs);
     tallix::MainWindow& window = parts.window;
     window.Load();

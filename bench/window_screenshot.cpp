@@ -10,28 +10,11 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/unattended_window.h"
 #include "commands/window_assembly.h"
 #include "platform/posix_file_system.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
-
-namespace {
-
-class SilentBoxes final : public tallix::MessageBoxes {
-  public:
-    void Show(QWidget*, const QString& text, const QString&) override {
-        std::fprintf(stderr, "message box: %s\n", text.toUtf8().constData());
-    }
-};
-
-class NoDialogs final : public tallix::FileDialogs {
-  public:
-    QString OpenFile(QWidget*, const QStringList&) override { return {}; }
-    QString SaveFile(QWidget*, const QStringList&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -40,9 +23,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png [details|chart]\n", argv[0]);
         return 2;
     }
-    SilentBoxes boxes;
+    tallix::bench::LoggedBoxes boxes;
     tallix::PosixFileSystem fs;
-    NoDialogs dialogs;
+    tallix::bench::NoDialogs dialogs;
     tallix::WindowAssembly parts(boxes, fs, dialogs);
     tallix::MainWindow& window = parts.window;
     window.Load();

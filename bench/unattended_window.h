@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+#include "commands/choosers.h"
+#include "present/message_boxes.h"
+
+namespace tallix::bench {
+
+/// Message boxes for a window that runs unattended: each is written to standard error and
+/// counted instead of shown.
+class LoggedBoxes final : public MessageBoxes {
+  public:
+    void Show(QWidget*, const QString& text, const QString&) override {
+        std::fprintf(stderr, "message box: %s\n", text.toUtf8().constData());
+        ++shown;
+    }
+    int shown = 0;
+};
+
+/// Choosers that are always cancelled.
+class NoDialogs final : public FileDialogs {
+  public:
+    QString OpenFile(QWidget*, const QStringList&) override { return {}; }
+    QString SaveFile(QWidget*, const QStringList&) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+};
+
+}  // namespace tallix::bench
