@@ -13,8 +13,32 @@ namespace tallix {
 /// Length of the sequence starting at data[0] (size >= 1): 1..4 for a valid one; 0 when data[0]
 /// starts no valid sequence, or the bytes after it break the sequence; -1 when the bytes
 /// present are a valid beginning that the end of the data cuts short. Only the bytes of the
-/// sequence itself are looked at.
-int Utf8SequenceLength(const std::uint8_t* data, std::size_t size);
+/// sequence itself are looked at. Inline: detection calls it for every character of a sample.
+inline int Utf8SequenceLength(const std::uint8_t* data, std::size_t size) {
+    const std::uint8_t b = data[0];
+    if (b < 0x80) return 1;
+    int length = 0;
+    std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;   // no overlong forms
+        if (b == 0xED) high = 0x9F;  // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (static_cast<std::size_t>(k) >= size) return -1;
+        const std::uint8_t c = data[k];
+        if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return 0;
+    }
+    return length;
+}
 
 /// One character decoded from text.
 struct Utf8Char {
