@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "commands/choosers.h"
+#include "commands/window_assembly.h"
+#include "platform/posix_file_system.h"
 #include "present/message_boxes.h"
 
 namespace tallix::bench {
@@ -26,6 +28,15 @@ class NoDialogs final : public FileDialogs {
     QString OpenFile(QWidget*, const QStringList&) override { return {}; }
     QString SaveFile(QWidget*, const QStringList&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+};
+
+/// The window and its commands over the real files, with the boxes and choosers above; not
+/// loaded yet.
+struct UnattendedWindow {
+    LoggedBoxes boxes;
+    PosixFileSystem fs;
+    NoDialogs dialogs;
+    WindowAssembly parts{boxes, fs, dialogs};
 };
 
 }  // namespace tallix::bench

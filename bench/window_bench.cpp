@@ -171,10 +171,8 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "file") inputs.push_back({"1 GiB file", big, {}, {}, {}, {}});
     if (only.empty() || only == "folder") inputs.push_back({"20000 files", folder, {}, {}, {}, {}});
 
-    tallix::bench::LoggedBoxes boxes;
-    tallix::PosixFileSystem fs;
-    tallix::bench::NoDialogs dialogs;
-    tallix::WindowAssembly parts(boxes, fs, dialogs);
+    tallix::bench::UnattendedWindow unattended;
+    tallix::WindowAssembly& parts = unattended.parts;
     tallix::MainWindow& window = parts.window;
     window.Load();
     tallix::MenuCommands& commands = parts.commands;
@@ -194,7 +192,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         window.StartRun();
         const double s = Seconds(start);
-        if (boxes.shown > 0 || !window.lastOutcome().tookPlace()) {
+        if (unattended.boxes.shown > 0 || !window.lastOutcome().tookPlace()) {
             std::fprintf(stderr, "the window's run over %s failed\n", path.c_str());
             std::exit(1);
         }
@@ -212,7 +210,7 @@ int main(int argc, char** argv) {
         // The limits the window and the command line take when no jobs are asked for.
         tallix::ParallelLimits limits;
         limits.fileWorkers = tallix::DefaultFileJobs(tallix::DefaultJobs());
-        tallix::RunCountParallel(bare, fs, tallix::DefaultJobs(), nullptr, limits);
+        tallix::RunCountParallel(bare, unattended.fs, tallix::DefaultJobs(), nullptr, limits);
         return Seconds(start);
     };
 

@@ -23,10 +23,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png [details|chart]\n", argv[0]);
         return 2;
     }
-    tallix::bench::LoggedBoxes boxes;
-    tallix::PosixFileSystem fs;
-    tallix::bench::NoDialogs dialogs;
-    tallix::WindowAssembly parts(boxes, fs, dialogs);
+    tallix::bench::UnattendedWindow unattended;
+    tallix::WindowAssembly& parts = unattended.parts;
     tallix::MainWindow& window = parts.window;
     window.Load();
     parts.LoadShippedNorms();
