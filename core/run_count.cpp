@@ -70,21 +70,30 @@ class EntriesInUse {
     FileCounter& counter_;
 };
 
-// The record of a file whose scan was applied; after that the choice names the page it was read
-// with.
-FileRecord CountedRecord(std::string name, std::string path, const StatsState& st,
-                         std::int64_t length, bool binary, bool changed) {
-    if (changed) {
-        return {std::move(name),
-                std::move(path),
-                FileOutcome::Changed,
-                kChangedWhileRead,
-                st.codePage.page,
-                length,
-                binary};
+// Applies a file's scan to `st` and records what became of the file: counted (after which the
+// choice names the page it was read with), changed while read, or failed with its reason.
+Status ApplyAndRecord(StatsState& st, Result<FileScan> scan, std::string name, std::string path,
+                      RunOutcome& out) {
+    const bool binary = scan && scan->binary;
+    const bool changed = scan && scan->changed;
+    std::int64_t length = 0;
+    Status s = ApplyScan(st, std::move(scan), &length);
+    if (!s) {
+        out.files.push_back(
+            {std::move(name), std::move(path), FileOutcome::Failed, s.error(), {}, 0});
+    } else if (changed) {
+        out.files.push_back({std::move(name), std::move(path), FileOutcome::Changed,
+                             kChangedWhileRead, st.codePage.page, length, binary});
+    } else {
+        out.files.push_back({std::move(name),
+                             std::move(path),
+                             FileOutcome::Counted,
+                             {},
+                             st.codePage.page,
+                             length,
+                             binary});
     }
-    return {std::move(name), std::move(path), FileOutcome::Counted, {}, st.codePage.page,
-            length,          binary};
+    return s;
 }
 
 Status Stopped(RunOutcome& out) {
@@ -105,17 +114,12 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
     if (observer) observer->FileStarting(entry.path, 0, 1);
     auto scan = counter.Scan(work, 0, files[0], observer ? observer->Progress() : nullptr);
     if (StopRequested(stop)) return Stopped(out);
-    const bool binary = scan && scan->binary;
-    const bool changed = scan && scan->changed;
-    std::int64_t length = 0;
-    Status s = ApplyScan(work, std::move(scan), &length);
+    Status s = ApplyAndRecord(work, std::move(scan), entry.name, entry.path, out);
     if (!s) {
         st.ClearFileCounts();
-        out.files.push_back({entry.name, entry.path, FileOutcome::Failed, s.error(), {}, 0});
         return s;
     }
     st = std::move(work);
-    out.files.push_back(CountedRecord(st.curFileName, entry.path, st, length, binary, changed));
     return Status::Ok();
 }
 
@@ -164,21 +168,7 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
                 continue;
             }
         }
-        const bool binary = scan && scan->binary;
-        const bool changed = scan && scan->changed;
-        std::int64_t length = 0;
-        Status s = ApplyScan(st, std::move(scan), &length);
-        if (!s) {
-            out.files.push_back({std::move(entry.name),
-                                 std::move(entry.path),
-                                 FileOutcome::Failed,
-                                 s.error(),
-                                 {},
-                                 0});
-            continue;
-        }
-        out.files.push_back(CountedRecord(std::move(entry.name), std::move(entry.path), st, length,
-                                          binary, changed));
+        ApplyAndRecord(st, std::move(scan), std::move(entry.name), std::move(entry.path), out);
     }
     record = std::move(st);
     return Status::Ok();
