@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there: the programs, the
 # launcher and what it points at, the icons at their sizes, the metainfo, the compressed manual
-# pages, the copyright file and the changelog, and nothing else.
+# pages, the Slurm recipe, the copyright file and the changelog, and nothing else.
 # Usage: check_install_tree.sh CMAKE BUILD_DIR VERSION HAS_GUI(0|1) HAS_CLI(0|1)
 set -euo pipefail
 cmake=$1 build=$2 version=$3 has_gui=$4 has_cli=$5
@@ -18,7 +18,7 @@ sizes=(16 22 24 32 48 64 128 256)
 expected=(share/doc/tallix/copyright share/doc/tallix/changelog.gz
           share/tallix/norms/ru.json share/tallix/norms/en.json)
 if [ "$has_cli" = 1 ]; then
-  expected+=(bin/tallix-cli share/man/man1/tallix-cli.1.gz)
+  expected+=(bin/tallix-cli share/man/man1/tallix-cli.1.gz share/tallix/slurm/tallix-array.sh)
 fi
 if [ "$has_gui" = 1 ]; then
   expected+=(bin/tallix share/man/man1/tallix.1.gz
@@ -35,7 +35,7 @@ if [ "$actual" != "$wanted" ]; then
   diff <(echo "$wanted") <(echo "$actual") | sed 's/^/  /' >&2 || true
 fi
 
-for exe in bin/tallix bin/tallix-cli; do
+for exe in bin/tallix bin/tallix-cli share/tallix/slurm/tallix-array.sh; do
   if [ -e "$prefix/$exe" ] && [ ! -x "$prefix/$exe" ]; then fail "$exe is not executable"; fi
 done
 
