@@ -51,7 +51,7 @@ read_lines() {
   local line
   lines=()
   while IFS= read -r line || [ -n "$line" ]; do
-    [ -n "$line" ] && lines+=("$line")
+    if [ -n "$line" ]; then lines+=("$line"); fi
   done <"$1"
 }
 
@@ -114,7 +114,7 @@ shard_task() {
   shift
   local n=${SLURM_ARRAY_TASK_ID:?"not a task of a Slurm job array"}
   read_lines "$out/shards.list" || die "cannot read '$out/shards.list'"
-  [ "$n" -ge 1 ] && [ "$n" -le ${#lines[@]} ] || die "no shard $n in '$out/shards.list'"
+  if [ "$n" -lt 1 ] || [ "$n" -gt ${#lines[@]} ]; then die "no shard $n in '$out/shards.list'"; fi
   local shard=${lines[n - 1]} paths
   if [ -d "$shard" ]; then
     paths=("$shard")

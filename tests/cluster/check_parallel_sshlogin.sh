@@ -96,8 +96,14 @@ for _ in $(seq 50); do
   }
   sleep 0.1
 done
-ssh -F "$tmp/ssh_config" tallixhost1 true 2>"$tmp/ssh.err" ||
+case $(getent passwd "$(id -u)" | cut -d: -f7) in
+  */nologin | */false) skip "$(id -un) has no login shell for ssh" ;;
+esac
+if ! ssh -F "$tmp/ssh_config" tallixhost1 true 2>"$tmp/ssh.err"; then
+  refusal=$(grep -m1 "not allowed because" "$tmp/sshd.log")
+  [ -z "$refusal" ] || skip "sshd does not let $(id -un) log in: $refusal"
   fail "ssh to the test's sshd failed: $(cat "$tmp/ssh.err" "$tmp/sshd.log")"
+fi
 
 # The corpus, seen under the same path from every host.
 corpus=$tmp/corpus

@@ -128,6 +128,8 @@ start_daemon() {
   sleep 0.3
   if ! kill -0 "${pids[-1]}" 2>/dev/null; then
     show_logs
+    # Another program took the port between the check and the start: not this machine's fault.
+    grep -qs "Address already in use" "$tmp/log/"* && fail "$name found its port taken"
     skip "$name cannot run here"
   fi
 }
