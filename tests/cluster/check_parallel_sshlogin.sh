@@ -19,7 +19,7 @@ fail() {
 
 sshd=/usr/sbin/sshd
 [ -x "$sshd" ] || skip "sshd is not installed (tools/install-deps installs it)"
-for tool in ssh ssh-keygen parallel rsync; do
+for tool in ssh ssh-keygen parallel rsync setpriv; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps installs it)"
 done
 
@@ -78,13 +78,14 @@ EOF
 
 # sshd as root wants its empty folder /run/sshd; where there is none, it gets one in a mount
 # namespace of its own, so that nothing outside the temporary folder changes.
+# It gets SIGTERM when this script ends, also when it is killed and its trap cannot run.
 if [ "$(id -u)" = 0 ] && [ ! -d /run/sshd ]; then
   command -v unshare >/dev/null || skip "no /run/sshd and no unshare for sshd"
-  unshare --mount --propagation private sh -c \
+  setpriv --pdeathsig TERM -- unshare --mount --propagation private sh -c \
     'mount -t tmpfs -o mode=755 tmpfs /run && mkdir -m 755 /run/sshd && exec "$0" "$@"' \
     "$sshd" -D -e -f "$tmp/sshd_config" >"$tmp/sshd.log" 2>&1 &
 else
-  "$sshd" -D -e -f "$tmp/sshd_config" >"$tmp/sshd.log" 2>&1 &
+  setpriv --pdeathsig TERM -- "$sshd" -D -e -f "$tmp/sshd_config" >"$tmp/sshd.log" 2>&1 &
 fi
 sshd_pid=$!
 for _ in $(seq 50); do

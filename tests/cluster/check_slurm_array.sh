@@ -18,7 +18,7 @@ fail() {
   exit 1
 }
 
-for tool in munged slurmctld slurmd sbatch squeue scontrol scancel sinfo; do
+for tool in munged slurmctld slurmd sbatch squeue scontrol scancel sinfo setpriv; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps installs it)"
 done
 
@@ -120,10 +120,11 @@ PartitionName=tallix Nodes=$node Default=YES MaxTime=10 State=UP
 EOF
 
 # Starts a daemon in the background as a child and checks it is still there a moment later.
+# The daemon gets SIGTERM when this script ends, also when it is killed and its trap cannot run.
 start_daemon() {
   local name=$1
   shift
-  "$@" >"$tmp/log/$name.out" 2>&1 &
+  setpriv --pdeathsig TERM -- "$@" >"$tmp/log/$name.out" 2>&1 &
   pids+=($!)
   sleep 0.3
   if ! kill -0 "${pids[-1]}" 2>/dev/null; then
