@@ -6,7 +6,7 @@
 # parallel or rsync is not installed or sshd cannot start here.
 # Usage: check_parallel_sshlogin.sh TALLIX_CLI SAMPLES_DIR
 set -uo pipefail
-cli=$1 samples=$2
+cli=$(realpath "$1") samples=$(realpath "$2")
 
 skip() {
   echo "SKIP: $*" >&2
@@ -108,11 +108,11 @@ fi
 
 # The corpus, seen under the same path from every host.
 corpus=$tmp/corpus
-mkdir -p "$corpus/part one/deeper" "$corpus/it's" "$corpus/last"
-cp "$samples"/russian-win.txt "$samples"/english.txt "$corpus/part one/"
-cp "$samples"/russian-koi8r.txt "$corpus/part one/deeper/"
-cp "$samples"/russian-dos.txt "$samples"/russian-utf8.txt "$corpus/it's/"
-cp "$samples"/mixed-win.txt "$corpus/last/"
+mkdir -p "$corpus/part one/deeper" "$corpus/it's" "$corpus/last" &&
+  cp "$samples"/russian-win.txt "$samples"/english.txt "$corpus/part one/" &&
+  cp "$samples"/russian-koi8r.txt "$corpus/part one/deeper/" &&
+  cp "$samples"/russian-dos.txt "$samples"/russian-utf8.txt "$corpus/it's/" &&
+  cp "$samples"/mixed-win.txt "$corpus/last/" || fail "could not make the corpus"
 
 mkdir "$tmp/here" && cd "$tmp/here" || fail "no work folder"
 export HOME=$tmp/home

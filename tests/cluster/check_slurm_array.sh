@@ -7,7 +7,7 @@
 # Slurm or munge is not installed or a daemon cannot start on this machine.
 # Usage: check_slurm_array.sh TALLIX_CLI RECIPE SAMPLES_DIR
 set -uo pipefail
-cli=$1 recipe=$2 samples=$3
+cli=$(realpath "$1") recipe=$(realpath "$2") samples=$(realpath "$3")
 
 skip() {
   echo "SKIP: $*" >&2
@@ -36,7 +36,7 @@ stop_cluster() {
       sleep 0.1
     done
   fi
-  local pid
+  local pid i
   # Last started, first stopped: slurmd, slurmctld, munged.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     pid=${pids[i]}
@@ -61,17 +61,19 @@ show_logs() {
   done
 }
 
+listens() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
 # A port of 127.0.0.1 that nothing listens on, from a range that depends on this process.
 free_port() {
   local port
   for _ in $(seq 100); do
     port=$((20000 + (RANDOM * 32768 + RANDOM + $$) % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
+    if ! listens "$port"; then
       echo "$port"
-      return
-    }
+      return 0
+    fi
   done
-  fail "no free port"
+  return 1
 }
 
 # --- The cluster: munge with a key of its own, the controller and one node.
@@ -82,9 +84,9 @@ head -c 1024 /dev/urandom >"$tmp/key/munge.key" && chmod 600 "$tmp/key/munge.key
 socket=$tmp/munge/socket
 user=$(id -un)
 node=tallixnode
-ctld_port=$(free_port)
-slurmd_port=$(free_port)
-while [ "$slurmd_port" = "$ctld_port" ]; do slurmd_port=$(free_port); done
+ctld_port=$(free_port) || fail "no free port"
+slurmd_port=$ctld_port
+while [ "$slurmd_port" = "$ctld_port" ]; do slurmd_port=$(free_port) || fail "no free port"; done
 export SLURM_CONF=$tmp/slurm.conf
 cat >"$SLURM_CONF" <<EOF
 ClusterName=tallix
@@ -113,33 +115,43 @@ MailProg=/bin/true
 SelectType=select/cons_tres
 SelectTypeParameters=CR_Core
 SchedulerType=sched/builtin
+# Batch jobs start as soon as they can, not in the default rounds of 3 seconds.
+SchedulerParameters=batch_sched_delay=0
 ReturnToService=2
+# Eight CPUs whatever the machine has, so that every task of both submissions runs at once.
 SlurmdParameters=config_overrides
-NodeName=$node NodeAddr=127.0.0.1 NodeHostname=$(hostname -s) CPUs=4 RealMemory=1000 State=UNKNOWN
+NodeName=$node NodeAddr=127.0.0.1 NodeHostname=$(hostname -s) CPUs=8 RealMemory=1000 State=UNKNOWN
 PartitionName=tallix Nodes=$node Default=YES MaxTime=10 State=UP
 EOF
 
-# Starts a daemon in the background as a child and checks it is still there a moment later.
+# Starts a daemon in the background as a child and waits until the command READY succeeds.
 # The daemon gets SIGTERM when this script ends, also when it is killed and its trap cannot run.
+# Usage: start_daemon NAME READY... -- COMMAND...
 start_daemon() {
-  local name=$1
+  local name=$1 ready=()
+  shift
+  while [ "$1" != -- ]; do ready+=("$1") && shift; done
   shift
   setpriv --pdeathsig TERM -- "$@" >"$tmp/log/$name.out" 2>&1 &
   pids+=($!)
-  sleep 0.3
-  if ! kill -0 "${pids[-1]}" 2>/dev/null; then
-    show_logs
-    # Another program took the port between the check and the start: not this machine's fault.
-    grep -qs "Address already in use" "$tmp/log/"* && fail "$name found its port taken"
-    skip "$name cannot run here"
-  fi
+  local deadline=$((SECONDS + 10))
+  until "${ready[@]}"; do
+    if ! kill -0 "${pids[-1]}" 2>/dev/null; then
+      show_logs
+      # Another program took the port between the check and the start: not this machine's fault.
+      grep -qs "Address already in use" "$tmp/log/"* && fail "$name found its port taken"
+      skip "$name cannot run here"
+    fi
+    [ $SECONDS -lt $deadline ] || { show_logs && fail "$name did not get ready"; }
+    sleep 0.05
+  done
 }
 
-start_daemon munged munged --foreground --socket="$socket" --key-file="$tmp/key/munge.key" \
-  --pid-file="$tmp/munge/munged.pid" --log-file="$tmp/log/munged.log" \
-  --seed-file="$tmp/key/munged.seed"
-start_daemon slurmctld slurmctld -D
-start_daemon slurmd slurmd -D -N "$node"
+start_daemon munged test -S "$socket" -- munged --foreground --socket="$socket" \
+  --key-file="$tmp/key/munge.key" --pid-file="$tmp/munge/munged.pid" \
+  --log-file="$tmp/log/munged.log" --seed-file="$tmp/key/munged.seed"
+start_daemon slurmctld listens "$ctld_port" -- slurmctld -D
+start_daemon slurmd listens "$slurmd_port" -- slurmd -D -N "$node"
 
 deadline=$((SECONDS + 20))
 until [ "$(sinfo -h -n "$node" -o %t 2>/dev/null)" = idle ]; do
@@ -152,21 +164,26 @@ done
 
 # --- The corpus: five shards, names with spaces and quotes, one file that cannot be read.
 cd "$tmp/work" || fail "no work folder"
-mkdir -p "corpus/part one/deeper" "corpus/it's" corpus/listed corpus/last
-cp "$samples"/russian-win.txt "corpus/part one/"
-cp "$samples"/english.txt "corpus/part one/deeper/an english text.txt"
-cp "$samples"/russian-dos.txt "corpus/it's/"
-cp "$samples"/mixed-win.txt "corpus/it's/mixed.txt"
-ln -s "no such file" "corpus/it's/broken link.txt"
-cp "$samples"/russian-utf8.txt "corpus/listed/utf 8.txt"
-cp "$samples"/russian-koi8r.txt corpus/listed/koi8.txt
-printf 'Щи да каша — пища наша.\n' >"corpus/last/пословица.txt"
-cp "$samples"/russian-win.txt corpus/last/copy.txt
-printf 'The "quoted" one.\n' >'corpus/listed/a "quoted" name.txt'
-# Shards: three folders and two file lists (an empty line is left out), in this order.
-printf '%s\n' "corpus/listed/utf 8.txt" "" corpus/listed/koi8.txt >"file list.txt"
-printf '%s\n' 'corpus/listed/a "quoted" name.txt' >"one file.txt"
-printf '%s\n' "corpus/part one" "corpus/it's" "file list.txt" corpus/last "one file.txt" >shards.txt
+make_corpus() (
+  set -e
+  mkdir -p "corpus/part one/deeper" "corpus/it's" corpus/listed corpus/last
+  cp "$samples"/russian-win.txt "corpus/part one/"
+  cp "$samples"/english.txt "corpus/part one/deeper/an english text.txt"
+  cp "$samples"/russian-dos.txt "corpus/it's/"
+  cp "$samples"/mixed-win.txt "corpus/it's/mixed.txt"
+  ln -s "no such file" "corpus/it's/broken link.txt"
+  cp "$samples"/russian-utf8.txt "corpus/listed/utf 8.txt"
+  cp "$samples"/russian-koi8r.txt corpus/listed/koi8.txt
+  printf 'Щи да каша — пища наша.\n' >"corpus/last/пословица.txt"
+  cp "$samples"/russian-win.txt corpus/last/copy.txt
+  printf 'The "quoted" one.\n' >'corpus/listed/a "quoted" name.txt'
+  # Shards: three folders and two file lists (an empty line is left out), in this order.
+  printf '%s\n' "corpus/listed/utf 8.txt" "" corpus/listed/koi8.txt >"file list.txt"
+  printf '%s\n' 'corpus/listed/a "quoted" name.txt' >"one file.txt"
+  printf '%s\n' "corpus/part one" "corpus/it's" "file list.txt" corpus/last "one file.txt" >shards.txt
+)
+make_corpus
+[ $? -eq 0 ] || fail "could not make the corpus"
 one_run=("corpus/part one" "corpus/it's" "corpus/listed/utf 8.txt" corpus/listed/koi8.txt
          corpus/last 'corpus/listed/a "quoted" name.txt')
 
