@@ -24,7 +24,7 @@ for tool in ssh ssh-keygen parallel rsync setpriv; do
 done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tallix-ssh.XXXXXX") || fail "no temporary folder"
-# parallel keeps its state in ~/.parallel: a home of its own here.
+# The jobs' side runs in this user's own home, where sshd starts them.
 real_home=$(getent passwd "$(id -u)" | cut -d: -f6)
 had_parallel_dir=0
 [ -d "$real_home/.parallel" ] && had_parallel_dir=1
@@ -115,6 +115,7 @@ mkdir -p "$corpus/part one/deeper" "$corpus/it's" "$corpus/last" &&
   cp "$samples"/mixed-win.txt "$corpus/last/" || fail "could not make the corpus"
 
 mkdir "$tmp/here" && cd "$tmp/here" || fail "no work folder"
+# parallel keeps its state in ~/.parallel: here, a home of the test's own.
 export HOME=$tmp/home
 mkdir -p "$HOME/.parallel" && touch "$HOME/.parallel/will-cite"
 # The README's commands with the test's hosts, ssh settings and program; "2/" gives each host
