@@ -55,11 +55,14 @@ read_lines() {
   done <"$1"
 }
 
-# The sbatch --output pattern for a log named $2 in folder $1: its own % signs doubled. A name
-# with a backslash turns the patterns off, so then Slurm's default place is kept.
+# The sbatch --output pattern for a log named $2 in folder $1. The path is made absolute here,
+# as sbatch would do without doubling the % signs of the working folder; a name with a
+# backslash turns the patterns off, so then Slurm's default place is kept.
 output_option() {
-  case $1 in *\\*) return ;; esac
-  printf -- '--output=%s/%s\n' "${1//%/%%}" "$2"
+  local dir=$1
+  case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
+  case $dir in *\\*) return ;; esac
+  printf -- '--output=%s/%s\n' "${dir//%/%%}" "$2"
 }
 
 # The options of the merge among the shards' options: --compare and its value.
@@ -93,15 +96,16 @@ submit() {
   rm -f -- "$out/status" "$out/result.json" "$out/stats.log" "$out/shards/"*.json "$out/shards/"*.status
   printf '%s\n' "${shards[@]}" >"$out/shards.list" || die "cannot write '$out/shards.list'"
 
+  # Both jobs run here, whatever the cluster's defaults say, so that relative paths hold.
   local script array merge output
   script=${BASH_SOURCE[0]}
   mapfile -t output < <(output_option "$out" 'slurm-%A_%a.out')
-  array=$(sbatch --parsable --array=1-${#shards[@]} "${output[@]}" "$script" --shard "$out" "$@") ||
-    die "sbatch refused the shards"
+  array=$(sbatch --parsable --chdir="$PWD" --array=1-${#shards[@]} "${output[@]}" \
+    "$script" --shard "$out" "$@") || die "sbatch refused the shards"
   array=${array%%;*}
   mapfile -t output < <(output_option "$out" 'slurm-%j.out')
-  merge=$(sbatch --parsable --dependency=afterok:"$array" --kill-on-invalid-dep=yes "${output[@]}" \
-    "$script" --merge "$out" "$@") || {
+  merge=$(sbatch --parsable --chdir="$PWD" --dependency=afterok:"$array" --kill-on-invalid-dep=yes \
+    "${output[@]}" "$script" --merge "$out" "$@") || {
     scancel "$array"
     die "sbatch refused the merge; the shards were cancelled"
   }

@@ -77,7 +77,7 @@ free_port() {
 }
 
 # --- The cluster: munge with a key of its own, the controller and one node.
-mkdir -p "$tmp/munge" "$tmp/key" "$tmp/state" "$tmp/spool" "$tmp/log" "$tmp/work"
+mkdir -p "$tmp/munge" "$tmp/key" "$tmp/state" "$tmp/spool" "$tmp/log"
 chmod 700 "$tmp/key" "$tmp/state" "$tmp/spool"
 chmod 755 "$tmp" "$tmp/munge"  # munge's clients need to reach its socket
 head -c 1024 /dev/urandom >"$tmp/key/munge.key" && chmod 600 "$tmp/key/munge.key"
@@ -162,8 +162,10 @@ until [ "$(sinfo -h -n "$node" -o %t 2>/dev/null)" = idle ]; do
   sleep 0.2
 done
 
-# --- The corpus: five shards, names with spaces and quotes, one file that cannot be read.
-cd "$tmp/work" || fail "no work folder"
+# --- The corpus: five shards, names with spaces and quotes, one file that cannot be read. The
+# jobs are submitted from a folder whose name sbatch's log patterns would take for one of theirs.
+work="$tmp/work %A 100%"
+mkdir "$work" && cd "$work" || fail "no work folder"
 make_corpus() (
   set -e
   mkdir -p "corpus/part one/deeper" "corpus/it's" corpus/listed corpus/last
