@@ -67,6 +67,7 @@ KbdInteractiveAuthentication no
 PermitRootLogin prohibit-password
 UsePAM no
 StrictModes no
+SetEnv "PATH=${cli%/*}:/usr/local/bin:/usr/bin:/bin"
 EOF
 {
   for host in tallixhost1 tallixhost2; do
@@ -118,11 +119,12 @@ mkdir "$tmp/here" && cd "$tmp/here" || fail "no work folder"
 # parallel keeps its state in ~/.parallel: here, a home of the test's own.
 export HOME=$tmp/home
 mkdir -p "$HOME/.parallel" && touch "$HOME/.parallel/will-cite"
-# The README's commands with the test's hosts, ssh settings and program; "2/" gives each host
-# two jobs, which spares parallel from asking the hosts how many cores they have.
+# The README's commands with the test's hosts and ssh settings; the hosts find the build's
+# tallix-cli on the PATH sshd gives them. "2/" gives each host two jobs, which spares parallel
+# from asking the hosts how many cores they have.
 RSYNC_OLD_ARGS=1 parallel --ssh "ssh -F '$tmp/ssh_config'" --sshlogin 2/tallixhost1,2/tallixhost2 \
   --workdir ... --return {/}.json --cleanup \
-  "$cli" -r --format json {} '>' {/}.json ::: "$corpus"/* 2>parallel.err ||
+  tallix-cli -r --format json {} '>' {/}.json ::: "$corpus"/* 2>parallel.err ||
   fail "parallel failed: $(cat parallel.err)"
 jsons=()
 for d in "$corpus"/*; do jsons+=("${d##*/}.json"); done
