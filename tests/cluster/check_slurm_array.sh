@@ -226,6 +226,8 @@ if [ ! -f "$out/status" ]; then
   fail "the merge wrote no exit status"
 fi
 [ "$(cat "$out/status")" = "$one_status" ] || check "the merge's status is $(cat "$out/status"), one run's $one_status"
+exit_code=$(scontrol -o show job "$merge" | grep -o 'ExitCode=[0-9:]*')
+[ "$exit_code" = "ExitCode=$one_status:0" ] || check "the merge job ended with $exit_code"
 cmp one.json "$out/result.json" || check "the merged JSON differs from one run's"
 cmp one.log "$out/stats.log" || check "the merged report differs from one run's"
 merge_log=$out/slurm-$merge.out
