@@ -41,6 +41,9 @@ class ByteSource {
     /// position; for counting parts of one file side by side. 0 means the end of the file.
     virtual Result<std::size_t> ReadAt(std::uint8_t* buffer, std::size_t size,
                                        std::int64_t offset) = 0;
+    /// Once Read has given 0: what was amiss in a file that was still read to its end (bytes
+    /// after the end of its compressed data); empty when nothing was.
+    virtual std::string Warning() const { return {}; }
 };
 
 /// What a folder entry is, as far as a run is concerned.

@@ -76,14 +76,16 @@ Status ApplyAndRecord(StatsState& st, Result<FileScan> scan, std::string name, s
                       RunOutcome& out) {
     const bool binary = scan && scan->binary;
     const bool changed = scan && scan->changed;
+    std::string warning = scan ? std::move(scan->warning) : std::string();
     std::int64_t length = 0;
     Status s = ApplyScan(st, std::move(scan), &length);
     if (!s) {
         out.files.push_back(
             {std::move(name), std::move(path), FileOutcome::Failed, s.error(), {}, 0});
-    } else if (changed) {
+    } else if (changed || !warning.empty()) {
         out.files.push_back({std::move(name), std::move(path), FileOutcome::Changed,
-                             kChangedWhileRead, st.codePage.page, length, binary});
+                             changed ? kChangedWhileRead : std::move(warning), st.codePage.page,
+                             length, binary});
     } else {
         out.files.push_back({std::move(name),
                              std::move(path),

@@ -20,7 +20,9 @@ enum class FileOutcome : std::uint8_t {
     Counted,
     Failed,
     Skipped,
-    Changed,  ///< counted as planned at opening, but it grew while it was read
+    /// Counted, but not just as planned at opening: it grew while it was read, or its source
+    /// found something amiss although it read to the end (the reason says what).
+    Changed,
 };
 
 /// The reason a Changed file carries.
@@ -31,7 +33,8 @@ struct FileRecord {
     std::string name;  ///< name without folder, raw bytes
     std::string path;
     FileOutcome outcome = FileOutcome::Counted;
-    /// The system's text for a failed or skipped file, or kChangedWhileRead.
+    /// The system's text for a failed or skipped file; kChangedWhileRead or the source's warning
+    /// for a changed one.
     std::string reason;
     CodePage page = CodePage::Win;  ///< the table applied (counted and changed files)
     std::int64_t length = 0;        ///< bytes counted (counted and changed files)
@@ -80,7 +83,7 @@ struct RunOutcome {
     bool tookPlace() const { return kind != RunKind::NothingChosen && error.ok(); }
     std::size_t counted() const;     ///< files whose counts are in the totals, changed ones too
     std::size_t notCounted() const;  ///< failed and skipped files
-    std::size_t changed() const;     ///< files counted although they grew while being read
+    std::size_t changed() const;     ///< files counted although not just as planned
     /// Whether every file was counted just as planned (none failed, skipped or changed).
     bool allAsPlanned() const { return notCounted() == 0 && changed() == 0; }
     /// Files not counted, but for those met before under another name.

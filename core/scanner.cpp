@@ -124,6 +124,7 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
         size = *got;
     }
     scan.length = done;
+    scan.warning = file.Warning();
     if (progress) {
         // A file over one block whose length is a multiple of it ends with an empty block; an
         // empty file is one empty block.

@@ -37,6 +37,8 @@ struct FileScan {
     std::optional<FileIdentity> identity;
     /// The file grew while it was read: it was counted up to its length at opening.
     bool changed = false;
+    /// What its source found amiss although it read to the end (ByteSource::Warning).
+    std::string warning;
 };
 
 /// Size of the blocks a file is read in.
