@@ -287,6 +287,38 @@ assert all(f['bytes'] < 40000 for f in files[:4])
     EXPECT_EQ(folder.status, 1);
     EXPECT_NE(folder.err.find(cut + ": cannot decompress the gzip data: "), std::string::npos);
     EXPECT_NE(folder.out.find("A       -->   1"), std::string::npos);
+
+    // Trailing garbage: the content counts, the file is named, and the status says not all
+    // went as planned; the same for zstd, whose decoder would refuse the whole file.
+    for (const auto& [name, filter] :
+         {std::pair{"t.gz", ARCHIVE_FILTER_GZIP}, std::pair{"t.zst", ARCHIVE_FILTER_ZSTD}}) {
+        const std::string t =
+            Put(std::string("trailing/") + name, Compress("abc", filter) + "junk");
+        const std::string kind = filter == ARCHIVE_FILTER_GZIP ? "gzip" : "zstd";
+        const ProcessResult r = Cli({"-z", "--format", "json", t});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.err.find("tallix-cli: " + t + ": trailing garbage after the " + kind +
+                             " data ignored\n"),
+                  std::string::npos)
+            << r.err;
+        CheckJson(r.out, R"(
+f = d['files'][0]
+assert f['status'] == 'changed' and f['bytes'] == 3, f
+assert f['reason'].startswith('trailing garbage after the '), f
+assert d['totals']['eng'] == 3
+)");
+    }
+    // A valid empty file is an empty text; a compressed file inside one is its content.
+    Put("layers/empty.gz", Compress("", ARCHIVE_FILTER_GZIP));
+    Put("layers/twice.gz", Compress(Compress("abc", ARCHIVE_FILTER_GZIP), ARCHIVE_FILTER_GZIP));
+    const ProcessResult layers = Cli({"-z", "--format", "json", P("layers")});
+    EXPECT_EQ(layers.status, 0) << layers.err;
+    CheckJson(layers.out, R"(
+f = {f['name']: f for f in d['files']}
+assert f['empty.gz']['status'] == 'counted' and f['empty.gz']['bytes'] == 0, f
+assert f['twice.gz']['bytes'] == )" +
+                              std::to_string(Compress("abc", ARCHIVE_FILTER_GZIP).size()) + R"(, f
+)");
 }
 
 TEST_F(CorpusCliTest, OptionValuesIgnoreCase) {

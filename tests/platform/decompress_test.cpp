@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ Result<std::string> ReadAll(ByteSource& source) {
 }
 
 class DecompressTest : public ::testing::Test {
+  public:
+    DecompressingFileSystem& fs() { return fs_; }
+
   protected:
     void SetUp() override {
         dir_ = temp_.Make("tallix-decompress");
@@ -131,6 +135,133 @@ TEST_F(DecompressTest, OtherFilesReadAsTheyAre) {
         EXPECT_EQ(*ReadAll(**streamed), bytes);
     }
     EXPECT_EQ(fs_.OpenForRead((dir_ / "missing").string()).error(), "No such file or directory");
+}
+
+struct Kind {
+    int filter;
+    const char* name;
+};
+constexpr Kind kKinds[] = {{ARCHIVE_FILTER_GZIP, "gzip"},
+                           {ARCHIVE_FILTER_BZIP2, "bzip2"},
+                           {ARCHIVE_FILTER_XZ, "xz"},
+                           {ARCHIVE_FILTER_ZSTD, "zstd"}};
+
+// What a file of these bytes reads as, through a file and through a stream, with its source's
+// warning; both ways must agree.
+struct Read {
+    Result<std::string> content;
+    std::string warning;
+};
+Read ReadBoth(DecompressTest& t, const std::string& path) {
+    auto opened = t.fs().OpenForRead(path);
+    if (!opened) return {opened.status(), {}};
+    Read file{ReadAll(**opened), (*opened)->Warning()};
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto streamed = Decompressed(std::make_unique<MemoryStream>(bytes));
+    Read stream{streamed ? ReadAll(**streamed) : Result<std::string>(streamed.status()),
+                streamed ? (*streamed)->Warning() : std::string()};
+    EXPECT_EQ(file.content.ok(), stream.content.ok()) << path;
+    if (file.content && stream.content) {
+        EXPECT_EQ(*file.content, *stream.content) << path;
+    }
+    EXPECT_EQ(file.warning, stream.warning) << path;
+    return file;
+}
+
+// As zcat does: a compressed file inside a compressed file is the content, not read through
+// (a few bytes would otherwise stand for gigabytes).
+TEST_F(DecompressTest, OneLayerIsUnwrapped) {
+    for (const Kind k : kKinds) {
+        const std::string inner = Compress("text", k.filter);
+        const std::string path = Put(std::string("twice-") + k.name, Compress(inner, k.filter));
+        const Read r = ReadBoth(*this, path);
+        ASSERT_TRUE(r.content.ok()) << k.name << ": " << r.content.error();
+        EXPECT_EQ(*r.content, inner) << k.name;
+    }
+}
+
+TEST_F(DecompressTest, EmptyContentIsAnEmptyText) {
+    FileScanner scanner;
+    for (const Kind k : kKinds) {
+        const std::string packed = Compress("", k.filter);
+        ASSERT_FALSE(packed.empty()) << k.name;
+        const std::string path = Put(std::string("empty-") + k.name, packed);
+        const Read r = ReadBoth(*this, path);
+        ASSERT_TRUE(r.content.ok()) << k.name << ": " << r.content.error();
+        EXPECT_EQ(*r.content, "") << k.name;
+        EXPECT_EQ(r.warning, "") << k.name;
+        auto opened = fs_.OpenForRead(path);
+        ASSERT_TRUE(opened.ok());
+        auto scan = scanner.Scan(**opened, true, CodePage::Win, nullptr);
+        ASSERT_TRUE(scan.ok()) << k.name << ": " << scan.error();
+        EXPECT_EQ(scan->length, 0) << k.name;
+    }
+}
+
+// As gzip does: what follows the compressed data is left out with a warning, and the content
+// before it counts in full (zstd's decoder, left to itself, refuses the file). xz refuses such
+// a file, as the xz tool does.
+TEST_F(DecompressTest, TrailingGarbageIsLeftOutWithAWarning) {
+    std::string noise;  // incompressible: zstd stores it in raw blocks
+    for (std::uint32_t x = 1; noise.size() < 300'000;) {
+        x = x * 1103515245u + 12345u;
+        noise += static_cast<char>(x >> 24);
+    }
+    struct Case {
+        std::string text, after;
+    };
+    const Case cases[] = {
+        {"text", "garbage"},
+        {"text", "ab"},  // shorter than a zstd frame's magic number
+        {"text", std::string(3, '\0')},
+        {DosText(), "garbage"},
+        {noise, "more"},
+        {"text", "\x28\xB5\x2F\xFD"},  // the start of a frame, but no more
+    };
+    FileScanner scanner;
+    for (const Kind k : kKinds) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(k.name) + " of " + std::to_string(c.text.size()) +
+                                      " bytes + " + std::to_string(c.after.size());
+            const std::string path = Put("trailing", Compress(c.text, k.filter) + c.after);
+            const Read r = ReadBoth(*this, path);
+            if (k.filter == ARCHIVE_FILTER_XZ) {
+                EXPECT_FALSE(r.content.ok()) << label;
+                continue;
+            }
+            if (k.filter == ARCHIVE_FILTER_ZSTD && c.after.size() == 4 && c.after[0] == '\x28') {
+                EXPECT_FALSE(r.content.ok()) << label << ": a frame cut short";
+                continue;
+            }
+            ASSERT_TRUE(r.content.ok()) << label << ": " << r.content.error();
+            EXPECT_EQ(r.content->size(), c.text.size()) << label;
+            EXPECT_TRUE(*r.content == c.text) << label;
+            EXPECT_EQ(r.warning,
+                      std::string("trailing garbage after the ") + k.name + " data ignored")
+                << label;
+            // The scan carries the warning, for the run to record.
+            auto opened = fs_.OpenForRead(path);
+            ASSERT_TRUE(opened.ok());
+            auto scan = scanner.Scan(**opened, true, CodePage::Win, nullptr);
+            ASSERT_TRUE(scan.ok()) << label;
+            EXPECT_EQ(scan->warning, r.warning) << label;
+        }
+        // Data after data is no garbage: concatenated streams are one content.
+        const Read two =
+            ReadBoth(*this, Put("two", Compress("one ", k.filter) + Compress("two", k.filter)));
+        ASSERT_TRUE(two.content.ok()) << k.name << ": " << two.content.error();
+        EXPECT_EQ(*two.content, "one two") << k.name;
+        EXPECT_EQ(two.warning, "") << k.name;
+    }
+    // Nor is a skippable zstd frame (magic 0x184D2A5?, a little-endian length, that many bytes).
+    const std::string skippable("\x5A\x2A\x4D\x18\x03\0\0\0abc", 11);
+    const Read skipped =
+        ReadBoth(*this, Put("skippable", Compress("one ", ARCHIVE_FILTER_ZSTD) + skippable +
+                                             Compress("two", ARCHIVE_FILTER_ZSTD)));
+    ASSERT_TRUE(skipped.content.ok()) << skipped.content.error();
+    EXPECT_EQ(*skipped.content, "one two");
+    EXPECT_EQ(skipped.warning, "");
 }
 
 TEST_F(DecompressTest, DamagedDataIsAnErrorThatNamesTheCompression) {
