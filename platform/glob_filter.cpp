@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "core/utf8.h"
@@ -60,11 +61,20 @@ struct Token {
 using Tokens = std::vector<Token>;
 
 constexpr std::size_t kMaxAlternatives = 4096;
+// The characters of all the patterns the alternatives stand for, together.
+constexpr std::size_t kMaxExpandedLength = std::size_t{1} << 20;
 
-// Splits the {a,b} groups of a pattern into the patterns they stand for. Escapes stay in place
-// for the token parser; braces and commas inside a class are plain characters.
+// Splits the {a,b} groups of a pattern into the patterns they stand for, from left to right
+// without recursion. Escapes stay in place for the token parser; braces and commas inside a
+// class are plain characters.
 Status Expand(const Text& p, std::vector<Text>& out) {
-    std::size_t open = Text::npos;
+    std::vector<Text> partial(1);  // the patterns so far, each ending before the next group
+    std::size_t length = 0;        // their characters together
+    const auto append = [&](std::size_t from, std::size_t to) {
+        for (Text& t : partial) t.append(p, from, to - from);
+        length += partial.size() * (to - from);
+    };
+    std::size_t from = 0;  // the plain text since the last group starts here
     bool inClass = false;
     for (std::size_t i = 0; i < p.size(); ++i) {
         const char32_t c = p[i];
@@ -77,52 +87,67 @@ Status Expand(const Text& p, std::vector<Text>& out) {
             // A ']' right after the opening (or after its negation) belongs to the class.
             if (i + 1 < p.size() && (p[i + 1] == U'!' || p[i + 1] == U'^')) ++i;
             if (i + 1 < p.size() && p[i + 1] == U']') ++i;
-        } else if (c == U'{') {
-            open = i;
-            break;
         } else if (c == U'}') {
             return Status::Error("unopened alternate group; missing '{'");
-        }
-    }
-    if (open == Text::npos) {
-        out.push_back(p);
-        return Status::Ok();
-    }
-    std::vector<Text> choices(1);
-    inClass = false;
-    for (std::size_t i = open + 1; i < p.size(); ++i) {
-        const char32_t c = p[i];
-        if (c == U'\\' && i + 1 < p.size()) {
-            choices.back() += c;
-            choices.back() += p[++i];
-            continue;
-        }
-        if (inClass) {
-            if (c == U']') inClass = false;
-        } else if (c == U'[') {
-            inClass = true;
         } else if (c == U'{') {
-            return Status::Error("nested alternate groups are not allowed");
-        } else if (c == U',') {
-            choices.emplace_back();
-            continue;
-        } else if (c == U'}') {
-            const Text head = p.substr(0, open);
-            std::vector<Text> tails;
-            if (Status s = Expand(p.substr(i + 1), tails); !s) return s;
-            for (const Text& choice : choices) {
-                for (const Text& tail : tails) {
-                    if (out.size() >= kMaxAlternatives) {
-                        return Status::Error("too many alternatives");
-                    }
-                    out.push_back(head + choice + tail);
-                }
+            if (length + partial.size() * (i - from) > kMaxExpandedLength) {
+                return Status::Error("too many alternatives");
             }
-            return Status::Ok();
+            append(from, i);
+            std::vector<Text> choices(1);
+            bool closed = false;
+            bool choiceInClass = false;
+            for (++i; i < p.size() && !closed; ++i) {
+                const char32_t d = p[i];
+                if (d == U'\\' && i + 1 < p.size()) {
+                    choices.back() += d;
+                    choices.back() += p[++i];
+                    continue;
+                }
+                if (choiceInClass) {
+                    if (d == U']') choiceInClass = false;
+                } else if (d == U'[') {
+                    choiceInClass = true;
+                } else if (d == U'{') {
+                    return Status::Error("nested alternate groups are not allowed");
+                } else if (d == U',') {
+                    choices.emplace_back();
+                    continue;
+                } else if (d == U'}') {
+                    closed = true;
+                    continue;
+                }
+                choices.back() += d;
+            }
+            if (!closed) return Status::Error("unclosed alternate group; missing '}'");
+            std::size_t choiceLength = 0;
+            for (const Text& choice : choices) choiceLength += choice.size();
+            if (partial.size() * choices.size() > kMaxAlternatives ||
+                length * choices.size() + partial.size() * choiceLength > kMaxExpandedLength) {
+                return Status::Error("too many alternatives");
+            }
+            length = length * choices.size() + partial.size() * choiceLength;
+            // A group of one choice is plain text, appended in place: a pattern of many such
+            // groups must not be copied once per group.
+            std::vector<Text> next;
+            next.reserve(partial.size() * choices.size());
+            for (Text& head : partial) {
+                for (std::size_t k = 0; k + 1 < choices.size(); ++k) {
+                    next.push_back(head + choices[k]);
+                }
+                next.push_back(std::move(head += choices.back()));
+            }
+            partial = std::move(next);
+            from = i;
+            --i;  // the loop steps past the group's end
         }
-        choices.back() += c;
     }
-    return Status::Error("unclosed alternate group; missing '}'");
+    if (length + partial.size() * (p.size() - from) > kMaxExpandedLength) {
+        return Status::Error("too many alternatives");
+    }
+    append(from, p.size());
+    out = std::move(partial);
+    return Status::Ok();
 }
 
 Result<Tokens> Parse(const Text& p) {
@@ -130,6 +155,10 @@ Result<Tokens> Parse(const Text& p) {
     Tokens t;
     const auto slashLast = [&t] {
         return !t.empty() && t.back().op == Op::Literal && t.back().c == U'/';
+    };
+    // Stars in a row match what one does.
+    const auto pushStar = [&t] {
+        if (t.empty() || t.back().op != Op::Star) t.push_back({Op::Star, 0, false, {}});
     };
     std::size_t i = 0;
     while (i < p.size()) {
@@ -147,7 +176,7 @@ Result<Tokens> Parse(const Text& p) {
                 std::size_t j = i + 2;
                 const bool endsComponent = j == p.size() || p[j] == U'/';
                 if (!(atStart || slashLast()) || !endsComponent) {
-                    t.push_back({Op::Star, 0, false, {}});
+                    pushStar();
                 } else if (atStart && j == p.size()) {
                     t.push_back({Op::MatchAll, 0, false, {}});
                 } else if (atStart) {
@@ -161,7 +190,7 @@ Result<Tokens> Parse(const Text& p) {
                 }
                 i = j;
             } else {
-                t.push_back({Op::Star, 0, false, {}});
+                pushStar();
                 ++i;
             }
         } else if (c == U'[') {
@@ -216,60 +245,142 @@ bool InClass(const Token& t, char32_t c) {
     return in != t.negated;
 }
 
-// Backtracking over (token, position) with every failed pair remembered, so that no pattern
-// takes more than tokens × positions steps.
-class Matcher {
+// The patterns a glob stands for as one Thompson automaton: a Take state takes one character
+// that passes its test and goes on to `next`; a Fork goes on to both `next` and `alt` taking
+// none. Run follows every state the name can reach at once, so that a match costs at most the
+// name's length times the states, with no recursion whatever the pattern. The "any folders"
+// that all the patterns of an unanchored glob begin with is shared by them.
+class Automaton {
   public:
-    Matcher(const Tokens& t, const Text& s)
-        : t_(t), s_(s), failed_((t.size() + 1) * (s.size() + 1), false) {}
-    bool Run() { return At(0, 0); }
+    explicit Automaton(std::vector<Tokens> alternatives) {
+        states_.push_back({Kind::Accept, Test::Any, 0, 0, 0});
+        bool shared = !alternatives.empty();
+        for (const Tokens& t : alternatives) {
+            shared = shared && !t.empty() && t.front().op == Op::RecursivePrefix;
+        }
+        if (shared) Folders();
+        for (std::size_t i = 0; i < alternatives.size(); ++i) {
+            // A fork into this pattern, or on to the next one.
+            const std::uint32_t fork = Here();
+            const bool last = i + 1 == alternatives.size();
+            if (!last) states_.push_back({Kind::Fork, Test::Any, 0, fork + 1, 0});
+            const Tokens& t = alternatives[i];
+            for (std::size_t k = shared ? 1 : 0; k < t.size(); ++k) Compile(t[k]);
+            states_.push_back({Kind::Fork, Test::Any, 0, kAccept, kAccept});
+            if (!last) states_[fork].alt = Here();
+        }
+    }
+
+    bool Run(const Text& s) const {
+        std::vector<std::uint32_t> now, next, stack;
+        // The step at which a state was last added: a state enters each step's set once.
+        std::vector<std::size_t> added(states_.size(), 0);
+        std::size_t step = 1;
+        Reach(kStart, step, now, stack, added);
+        for (const char32_t c : s) {
+            ++step;
+            next.clear();
+            for (const std::uint32_t at : now) {
+                const State& st = states_[at];
+                if (st.kind == Kind::Take && Passes(st, c))
+                    Reach(st.next, step, next, stack, added);
+            }
+            now.swap(next);
+            if (now.empty()) return false;
+        }
+        return added[kAccept] == step;
+    }
 
   private:
-    bool At(std::size_t ti, std::size_t si) {
-        if (ti == t_.size()) return si == s_.size();
-        const std::size_t key = ti * (s_.size() + 1) + si;
-        if (failed_[key]) return false;
-        const bool ok = Step(ti, si);
-        if (!ok) failed_[key] = true;
-        return ok;
+    enum class Kind : std::uint8_t { Take, Fork, Accept };
+    enum class Test : std::uint8_t { Char, NotSlash, Any, Class };
+    struct State {
+        Kind kind;
+        Test test;
+        char32_t c;          // Char: the character; Class: the index of the class
+        std::uint32_t next;  // the state after this one
+        std::uint32_t alt;   // Fork: the other way on
+    };
+    static constexpr std::uint32_t kAccept = 0;
+    static constexpr std::uint32_t kStart = 1;
+
+    std::uint32_t Here() const { return static_cast<std::uint32_t>(states_.size()); }
+    void Take(Test test, char32_t c = 0) {
+        states_.push_back({Kind::Take, test, c, Here() + 1, 0});
     }
-    bool Step(std::size_t ti, std::size_t si) {
-        const Token& tok = t_[ti];
-        const std::size_t n = s_.size();
+    // Any number of characters that pass `test`: a fork into a loop of one Take, or past it.
+    void Loop(Test test) {
+        const std::uint32_t at = Here();
+        states_.push_back({Kind::Fork, test, 0, at + 1, at + 2});
+        states_.push_back({Kind::Take, test, 0, at, 0});
+    }
+    // Nothing, or any folders: (any characters, then a slash), or past them.
+    void Folders() {
+        const std::uint32_t at = Here();
+        states_.push_back({Kind::Fork, Test::Any, 0, at + 1, at + 4});
+        Loop(Test::Any);
+        Take(Test::Char, U'/');
+    }
+
+    void Compile(const Token& tok) {
         switch (tok.op) {
             case Op::Literal:
-                return si < n && s_[si] == tok.c && At(ti + 1, si + 1);
+                return Take(Test::Char, tok.c);
             case Op::AnyChar:
-                return si < n && s_[si] != U'/' && At(ti + 1, si + 1);
+                return Take(Test::NotSlash);
             case Op::Class:
-                return si < n && InClass(tok, s_[si]) && At(ti + 1, si + 1);
+                classes_.push_back(tok);
+                return Take(Test::Class, static_cast<char32_t>(classes_.size() - 1));
             case Op::Star:
-                for (std::size_t k = si;; ++k) {
-                    if (At(ti + 1, k)) return true;
-                    if (k == n || s_[k] == U'/') return false;
-                }
-            case Op::RecursivePrefix:
-                for (std::size_t k = si; k <= n; ++k) {
-                    if ((k == si || s_[k - 1] == U'/') && At(ti + 1, k)) return true;
-                }
-                return false;
-            case Op::RecursiveMiddle:
-                if (si >= n || s_[si] != U'/') return false;
-                for (std::size_t k = si + 1; k <= n; ++k) {
-                    if (s_[k - 1] == U'/' && At(ti + 1, k)) return true;
-                }
-                return false;
-            case Op::RecursiveSuffix:
-                return si < n && s_[si] == U'/';
+                return Loop(Test::NotSlash);
             case Op::MatchAll:
+                return Loop(Test::Any);
+            case Op::RecursivePrefix:
+                return Folders();
+            case Op::RecursiveMiddle:
+                Take(Test::Char, U'/');
+                return Folders();
+            case Op::RecursiveSuffix:
+                Take(Test::Char, U'/');
+                return Loop(Test::Any);
+        }
+    }
+
+    bool Passes(const State& st, char32_t c) const {
+        switch (st.test) {
+            case Test::Char:
+                return c == st.c;
+            case Test::NotSlash:
+                return c != U'/';
+            case Test::Any:
                 return true;
+            case Test::Class:
+                return InClass(classes_[st.c], c);
         }
         return false;
     }
 
-    const Tokens& t_;
-    const Text& s_;
-    std::vector<bool> failed_;
+    // Adds `from` and every state its forks lead to, for this step.
+    void Reach(std::uint32_t from, std::size_t step, std::vector<std::uint32_t>& set,
+               std::vector<std::uint32_t>& stack, std::vector<std::size_t>& added) const {
+        stack.assign(1, from);
+        while (!stack.empty()) {
+            const std::uint32_t at = stack.back();
+            stack.pop_back();
+            if (added[at] == step) continue;
+            added[at] = step;
+            const State& st = states_[at];
+            if (st.kind == Kind::Fork) {
+                stack.push_back(st.alt);
+                stack.push_back(st.next);
+            } else {
+                set.push_back(at);
+            }
+        }
+    }
+
+    std::vector<State> states_;
+    Tokens classes_;  // what Class states test
 };
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
@@ -277,16 +388,13 @@ bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 }  // namespace
 
 struct GlobFilter::Glob {
-    std::vector<Tokens> alternatives;
+    std::optional<Automaton> automaton;
     bool exclude = false;
     bool foldersOnly = false;
 
     bool Matches(const Text& path, bool isFolder) const {
         if (foldersOnly && !isFolder) return false;
-        for (const Tokens& t : alternatives) {
-            if (Matcher(t, path).Run()) return true;
-        }
-        return false;
+        return automaton->Run(path);
     }
 };
 
@@ -325,11 +433,13 @@ Status GlobFilter::Add(std::string_view pattern) {
 
     std::vector<Text> expanded;
     if (Status s = Expand(p, expanded); !s) return s;
+    std::vector<Tokens> alternatives;
     for (const Text& one : expanded) {
         auto tokens = Parse(one);
         if (!tokens) return tokens.status();
-        glob->alternatives.push_back(std::move(*tokens));
+        alternatives.push_back(std::move(*tokens));
     }
+    glob->automaton.emplace(std::move(alternatives));
     anyInclude_ = anyInclude_ || !glob->exclude;
     globs_.push_back(std::move(glob));
     return Status::Ok();

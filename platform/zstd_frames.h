@@ -43,11 +43,11 @@ class ZstdFrames {
     void Finish(std::size_t& released);
 
     Part part_ = Part::Magic;
-    Part then_ = Part::Magic;     // what follows the bytes skipped
-    std::uint32_t field_ = 0;     // the little-endian field being read
-    std::size_t fieldHave_ = 0;   // its bytes read so far
-    std::size_t held_ = 0;        // bytes of a magic number not yet complete
-    std::uint64_t skip_ = 0;      // bytes still to pass over
+    Part then_ = Part::Magic;    // what follows the bytes skipped
+    std::uint32_t field_ = 0;    // the little-endian field being read
+    std::size_t fieldHave_ = 0;  // its bytes read so far
+    std::size_t held_ = 0;       // bytes of a magic number not yet complete
+    std::uint64_t skip_ = 0;     // bytes still to pass over
     bool lastBlock_ = false;
     bool checksum_ = false;
     bool foreign_ = false;

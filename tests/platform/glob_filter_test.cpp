@@ -1,6 +1,7 @@
 #include "platform/glob_filter.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
 #include <fstream>
@@ -110,19 +111,80 @@ TEST(GlobFilterTest, CharactersNotBytes) {
         bool taken;
     };
     const Case cases[] = {
-        {"?.txt", "ё.txt", true},  {"??.txt", "ё.txt", false},    {"[а-я].*", "ж.md", true},
-        {"[ёж].*", "ё.txt", true}, {"[!ё].txt", "ё.txt", false},  {"x?.txt", "x\xE9.txt", true},
-        {"{ё,ж}.*", "ж.md", true}, {"[]a]b.txt", "ab.txt", true}, {"[!]]b.txt", "ab.txt", true},
-        {"a[b-]*", "a-", true},    {"\\[x\\]", "[x]", true},      {"\\!x", "!x", true},
-        {"*", "folder/x", true},   {"**", "a/b/c", true},         {"a/**", "a", false},
-        {"a/**", "a/b/c", true},   {"a/**/b", "a/b", true},       {"a/**/b", "a/x/y/b", true},
-        {"a/**/b", "ab", false},   {"**/b", "b", true},
+        {"?.txt", "ё.txt", true},       {"??.txt", "ё.txt", false},
+        {"[а-я].*", "ж.md", true},      {"[ёж].*", "ё.txt", true},
+        {"[!ё].txt", "ё.txt", false},   {"x?.txt", "x\xE9.txt", true},
+        {"{ё,ж}.*", "ж.md", true},      {"[]a]b.txt", "ab.txt", true},
+        {"[!]]b.txt", "ab.txt", true},  {"a[b-]*", "a-", true},
+        {"\\[x\\]", "[x]", true},       {"\\!x", "!x", true},
+        {"*", "folder/x", true},        {"**", "a/b/c", true},
+        {"a/**", "a", false},           {"a/**", "a/b/c", true},
+        {"a/**/b", "a/b", true},        {"a/**/b", "a/x/y/b", true},
+        {"a/**/b", "ab", false},        {"**/b", "b", true},
+        {"a/**/b/**/c", "a/b/c", true}, {"a/**/b/**/c", "a/x/b/y/z/c", true},
+        {"a/**/b/**/c", "a/bc", false}, {"x***y", "xay", true},
+        {"x***y", "xa/y", false},       {"*?*?*", "ab", true},
+        {"*?*?*", "a", false},
     };
     for (const Case& c : cases) {
         GlobFilter filter;
         ASSERT_TRUE(filter.Add(c.glob).ok()) << c.glob;
         EXPECT_EQ(filter.TakesFile(c.name), c.taken) << c.glob << " on " << c.name;
     }
+}
+
+// A long pattern is matched without recursion and in time proportional to the name and the
+// pattern: run on a thread with a small stack, 65,000 stars before a letter the name lacks
+// (backtracking tries every way to split the name among the stars) and a name of 4,000
+// characters.
+TEST(GlobFilterTest, LongPatternsNeitherRecurseNorBacktrack) {
+    struct Job {
+        std::vector<std::pair<std::string, bool>> verdicts;
+        std::string error;
+    } job;
+    const auto run = [](void* arg) -> void* {
+        auto& j = *static_cast<Job*>(arg);
+        const std::string name(4000, 'x');
+        const std::string stars(131'000, '*');
+        for (const std::string& glob : {stars, stars + "y", stars + "x", "*?" + stars + "?*",
+                                        "{" + stars + "y," + stars + "x}"}) {
+            GlobFilter filter;
+            if (Status s = filter.Add(glob); !s) {
+                j.error = s.error();
+                return nullptr;
+            }
+            j.verdicts.emplace_back(glob.substr(glob.size() - 2), filter.TakesFile(name));
+        }
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, +run, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(job.error, "");
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"**", true}, {"*y", false}, {"*x", true}, {"?*", true}, {"x}", true}};
+    EXPECT_EQ(job.verdicts, expected);
+}
+
+// Alternatives multiply: their number and the patterns they stand for are bounded, and a
+// pattern of many groups is expanded without recursion.
+TEST(GlobFilterTest, AlternativesAreBounded) {
+    std::string twelve, thirteen, many;
+    for (int i = 0; i < 12; ++i) twelve += "{a,b}";
+    thirteen = twelve + "{a,b}";
+    for (int i = 0; i < 40'000; ++i) many += "{a}";
+    GlobFilter filter;
+    EXPECT_TRUE(filter.Add(twelve).ok());  // 4096 alternatives
+    EXPECT_TRUE(filter.TakesFile("abababababab"));
+    EXPECT_EQ(filter.Add(thirteen).error(), "too many alternatives");
+    EXPECT_EQ(filter.Add(twelve + std::string(300, 'x')).error(), "too many alternatives");
+    ASSERT_TRUE(filter.Add(many).ok());
+    EXPECT_TRUE(filter.TakesFile(std::string(40'000, 'a')));
+    EXPECT_FALSE(filter.TakesFile(std::string(39'999, 'a')));
 }
 
 }  // namespace
