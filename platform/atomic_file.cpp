@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -193,6 +194,35 @@ Status WriteInPlace(const std::string& target, std::string_view bytes) {
     return err == 0 ? Status::Ok() : ErrorFrom(err);
 }
 
+// Writes `bytes` to a character device or a pipe, where there is no content to swap, as a
+// shell's redirection writes them; nullopt when what `path` opens is something else after all.
+std::optional<Status> WriteDirectly(const std::string& path, std::string_view bytes) {
+    // Not blocking in the open: a named pipe that nobody reads is an error, not a wait.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO) return Status::Error("nobody reads the pipe");
+        return ErrorFrom(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The writes wait for a slow reader as on any pipe.
+    const int flags = ::fcntl(fd, F_GETFL);
+    int err = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
+    for (std::size_t done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno != EINTR) err = errno;
+            continue;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    return err == 0 ? Status::Ok() : ErrorFrom(err);
+}
+
 Status Replace(const std::string& path, std::string_view bytes, std::string& about) {
     about = path;
     if (path.empty()) return ErrorFrom(ENOENT);
@@ -201,11 +231,20 @@ Status Replace(const std::string& path, std::string_view bytes, std::string& abo
     if (Status resolved = Resolve(path, target, viaLink, about); !resolved) return resolved;
     if (viaLink) about = target;
 
+    // A device or a pipe is written directly, never swapped for a plain file. The kernel's own
+    // walk finds it: the links of /proc/self/fd lead to pipes that have no path.
+    struct stat direct {};
+    if (::stat(path.c_str(), &direct) == 0 &&
+        (S_ISCHR(direct.st_mode) || S_ISFIFO(direct.st_mode))) {
+        about = path;
+        if (std::optional<Status> written = WriteDirectly(path, bytes)) return *written;
+    }
+
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
         if (S_ISDIR(old.st_mode)) return ErrorFrom(EISDIR);
-        // A device or a pipe is never swapped for a plain file.
+        // A socket or a block device is never swapped for a plain file.
         if (!S_ISREG(old.st_mode)) return Status::Error("not a regular file");
         // Writing over a file one may not write is refused, as opening it for writing would be.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return ErrorFrom(errno);

@@ -18,6 +18,11 @@ namespace tallix {
 /// when it belongs to the effective user or to the folder's owner, whatever the system's own
 /// setting for that rule: anyone else could have planted it there.
 ///
+/// A character device or a pipe (/dev/null; /dev/stdout on a terminal or a pipe; a named pipe)
+/// has no content to replace: the bytes are written to it directly, as a shell's redirection
+/// writes them, and a named pipe that nobody reads is an error ("nobody reads the pipe") rather
+/// than a wait.
+///
 /// Where no new file can be made beside an existing file that may be written (its folder is
 /// not writable), the file is rewritten in place: its room is reserved first, so a full disk
 /// leaves it as it was, and a failed write puts the old bytes back as far as the system lets.

@@ -133,6 +133,18 @@ TEST_F(CliTest, TextOutputIsTheReportInUtf8AndReportFileMatchesTheWindow) {
     EXPECT_TRUE(std::regex_match(r.err, kCaption)) << r.err;  // no progress bar off a terminal
 }
 
+// As tee writes them: a device or a pipe has no file to replace, and is written directly.
+TEST_F(CliTest, ReportToStandardOutputOrADevice) {
+    PutSampleFolder();
+    const ProcessResult plain = Cli({in_.string()});
+    const ProcessResult toStdout = Cli({"--report", "/dev/stdout", in_.string()});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, ExpectedReport(in_) + plain.out);
+    const ProcessResult toNull = Cli({"--report", "/dev/null", in_.string()});
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    EXPECT_EQ(toNull.out, plain.out);
+}
+
 TEST_F(CliTest, SingleFileAndCodePageChoices) {
     // "Привет" in code page 866; read as Win only а (0xE0), в (0xE2) and Ё (0xA8) are letters.
     const std::string file = Put("dos.txt", "\x8F\xE0\xA8\xA2\xA5\xE2");

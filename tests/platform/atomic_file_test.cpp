@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -324,6 +325,39 @@ TEST_F(AtomicFileTest, SignalHandlerRemovesThePendingTemporaryFile) {
     EXPECT_EQ(EntriesIn(dir_), 1u);
     RemovePendingTemporaryFile();  // nothing pending in this process: nothing happens
     EXPECT_EQ(EntriesIn(dir_), 1u);
+}
+
+// A device or a pipe has no content to swap: it is written directly, as a shell's redirection
+// writes it, and a named pipe that nobody reads is refused at once rather than waited on.
+TEST_F(AtomicFileTest, DevicesAndPipesAreWrittenDirectly) {
+    EXPECT_TRUE(ReplaceFileAtomically("/dev/null", "report").ok());
+    const fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string about;
+    EXPECT_EQ(ReplaceFileAtomically(fifo.string(), "report", &about).error(),
+              "nobody reads the pipe");
+    EXPECT_EQ(about, fifo.string());
+    // With a reader the bytes arrive, also through a link to the pipe.
+    fs::create_symlink(fifo, dir_ / "link");
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(ReplaceFileAtomically((dir_ / "link").string(), "report").ok());
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 6);
+    EXPECT_STREQ(got, "report");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "the pipe stays a pipe";
+    // A pipe with no name, as /dev/stdout is when output goes to a pipe.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string self = "/proc/self/fd/" + std::to_string(ends[1]);
+    EXPECT_TRUE(ReplaceFileAtomically(self, "via fd").ok());
+    char fromPipe[16] = {};
+    EXPECT_EQ(::read(ends[0], fromPipe, sizeof fromPipe), 6);
+    EXPECT_STREQ(fromPipe, "via fd");
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(EntriesIn(dir_), 2u) << "no temporary file is left";
 }
 
 TEST_F(AtomicFileTest, MissingFolderIsTheSystemsError) {
