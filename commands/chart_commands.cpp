@@ -1,6 +1,8 @@
 #include "commands/chart_commands.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 #include "platform/atomic_file.h"
 #include "present/chart_page.h"
@@ -18,10 +20,22 @@ QString AskWithQFileDialog(QWidget* owner, QString* chosenFilter) {
                                         filters, chosenFilter);
 }
 
+bool AskWithQuestionBox(QWidget* owner, const QString& path) {
+    QMessageBox box(QMessageBox::Question, MessageBoxTitle({}),
+                    QString::fromUtf8("Файл ") + ShownName(path) +
+                        QString::fromUtf8(" уже существует.\nЗаменить его?"),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);  // a name is shown as it is, never as markup
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace
 
-ChartCommands::ChartCommands(MainWindow& window, AskPath ask)
-    : window_(window), ask_(ask ? std::move(ask) : AskPath(AskWithQFileDialog)) {
+ChartCommands::ChartCommands(MainWindow& window, AskPath ask, AskReplace replace)
+    : window_(window),
+      ask_(ask ? std::move(ask) : AskPath(AskWithQFileDialog)),
+      replace_(replace ? std::move(replace) : AskReplace(AskWithQuestionBox)) {
     connect(window_.chartPage(), &ChartPage::SaveRequested, this, &ChartCommands::SaveChart);
 }
 
@@ -37,6 +51,8 @@ void ChartCommands::SaveChart() {
         const bool svg = filter == QString::fromUtf8(kChartSvgFilter);
         format = svg ? ChartPage::ImageFormat::Svg : ChartPage::ImageFormat::Png;
         path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+        // The dialog asked about the name without the ending, if about any.
+        if (QFileInfo::exists(path) && !replace_(&window_, path)) return;
     }
     const QByteArray bytes = window_.chartPage()->Image(format);
     const QByteArray file = path.toLocal8Bit();

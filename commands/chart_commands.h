@@ -19,19 +19,24 @@ class ChartCommands final : public QObject {
     /// Asks for the file to save to, modal to `owner`, offering the two filters; sets
     /// `*chosenFilter` to the filter in force. Empty text means cancelled.
     using AskPath = std::function<QString(QWidget* owner, QString* chosenFilter)>;
+    /// Asks, modal to `owner`, whether the existing file `path` is to be replaced.
+    using AskReplace = std::function<bool(QWidget* owner, const QString& path)>;
 
-    /// Connects to the window's chart page; `ask` unset means QFileDialog.
-    ChartCommands(MainWindow& window, AskPath ask = {});
+    /// Connects to the window's chart page; `ask` unset means QFileDialog, `replace` unset a
+    /// question box.
+    ChartCommands(MainWindow& window, AskPath ask = {}, AskReplace replace = {});
 
     /// Asks for a name and writes the chart there, replacing the file whole: SVG for a name
     /// ending in .svg, PNG for one ending in .png; another name gets the ending of the chosen
-    /// filter. A failure is told in a message box with the system's reason, and leaves an
-    /// existing file as it was.
+    /// filter, and when a file of that name exists (the dialog asked about another name) the
+    /// user is asked whether to replace it. A failure is told in a message box with the
+    /// system's reason, and leaves an existing file as it was.
     void SaveChart();
 
   private:
     MainWindow& window_;
     AskPath ask_;
+    AskReplace replace_;
 };
 
 }  // namespace tallix

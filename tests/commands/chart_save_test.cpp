@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -31,11 +32,18 @@ struct Fixture {
     MainWindow form{{&boxes, &fs, {}}};
     QString answer, filter;
     int asked = 0;
-    ChartCommands commands{form, [this](QWidget* owner, QString* chosen) {
+    QStringList askedToReplace;  // the names the replace question was asked about
+    bool replace = false;
+    ChartCommands commands{form,
+                           [this](QWidget* owner, QString* chosen) {
                                ++asked;
                                if (owner != &form) return QString();
                                *chosen = filter;
                                return answer;
+                           },
+                           [this](QWidget* owner, const QString& path) {
+                               askedToReplace << path;
+                               return owner == &form && replace;
                            }};
 
     explicit Fixture(const QTemporaryDir& dir) {
@@ -92,6 +100,35 @@ class ChartSaveTest : public QObject {
             QVERIFY(image.loadFromData(bytes, "PNG"));
             QCOMPARE(image.size(), f.form.chartPage()->View()->size() * 2);
         }
+    }
+
+    // The dialog asks before it gives a name that exists; a name the ending is added to is
+    // asked about once more, by the name that will be written.
+    void anEndingAddedToTheNameAsksBeforeReplacing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("kept") << "chart" << false << true;
+        QTest::newRow("replaced") << "chart" << true << true;
+        QTest::newRow("the name the dialog asked about") << "chart.png" << false << false;
+    }
+    void anEndingAddedToTheNameAsksBeforeReplacing() {
+        QFETCH(QString, name);
+        QFETCH(bool, replace);
+        QFETCH(bool, asked);
+        QTemporaryDir dir;
+        Fixture f(dir);
+        const QString existing = dir.filePath("chart.png");
+        testing::WriteBytes(existing, "old picture");
+        f.answer = dir.filePath(name);
+        f.filter = kChartPngFilter;
+        f.replace = replace;
+        f.commands.SaveChart();
+        QCOMPARE(f.askedToReplace, asked ? QStringList{existing} : QStringList{});
+        const bool written = !asked || replace;
+        QCOMPARE(ReadAll(existing) == "old picture", !written);
+        QVERIFY(!QFileInfo::exists(dir.filePath("chart")));
+        QVERIFY(f.boxes.shown.empty());
     }
 
     void cancelWritesNothing() {
