@@ -15,8 +15,10 @@
 
 namespace {
 
-// How long a later start waits for the running window to take its paths.
+// How long a later start waits for the running window to take its paths, and for a first copy
+// that is still starting to listen.
 constexpr int kHandoffTimeoutMs = 5000;
+constexpr int kHandoffWaitMs = 20000;
 
 // Writes the text to standard output; 0, or 2 after saying that it could not be written.
 int PrintOrSay(const std::string& text) {
@@ -53,16 +55,23 @@ int main(int argc, char** argv) {
     const auto lockPath = tallix::SingleInstanceLock::DefaultPath("tallix");
     auto lock = lockPath ? tallix::SingleInstanceLock::Acquire(*lockPath)
                          : tallix::Result<tallix::SingleInstanceLock>(lockPath.status());
-    const bool anotherCopy = lock.ok() && !lock->held();
+    bool anotherCopy = lock.ok() && !lock->held();
     // The socket lives beside the lock.
     const auto socketPath = lockPath ? tallix::HandoffSocketPath(*lockPath)
                                      : tallix::Result<QString>(lockPath.status());
 
-    // A later start with paths hands them to the running window and ends; without paths, or
-    // when the window does not take them, it shows the box of a second copy.
-    if (anotherCopy && !paths->isEmpty() && socketPath.ok() &&
-        tallix::SendPathsToRunningWindow(*socketPath, *paths, kHandoffTimeoutMs)) {
-        return 0;
+    // A later start with paths hands them to the running window and ends, waiting while that
+    // window is still starting; without paths, or when the window does not take them, it shows
+    // the box of a second copy. When the first copy has ended meanwhile, this start is the
+    // first.
+    if (anotherCopy && !paths->isEmpty() && socketPath.ok()) {
+        tallix::Handoff handed = tallix::HandPathsToFirstCopy(*lockPath, *socketPath, *paths,
+                                                              kHandoffWaitMs, kHandoffTimeoutMs);
+        if (handed.sent) return 0;
+        if (handed.lock) {
+            lock = std::move(*handed.lock);
+            anotherCopy = false;
+        }
     }
 
     tallix::QtMessageBoxes boxes;

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QThread>
 #include <filesystem>
 
 #include "platform/private_folder.h"
@@ -89,15 +91,21 @@ void PathHandoffServer::Accept() {
     }
 }
 
-Status SendPathsToRunningWindow(const QString& socketPath, const QList<QByteArray>& paths,
-                                int timeoutMs) {
+namespace {
+
+enum class Sent { Taken, NobodyListens, NotTaken };
+
+Sent Send(const QString& socketPath, const QList<QByteArray>& paths, int timeoutMs, Status& why) {
     QByteArray body;
     {
         QDataStream out(&body, QIODevice::WriteOnly);
         out.setVersion(kStreamVersion);
         out << paths;
     }
-    if (static_cast<quint64>(body.size()) > kMaxMessage) return Status::Error("too many paths");
+    if (static_cast<quint64>(body.size()) > kMaxMessage) {
+        why = Status::Error("too many paths");
+        return Sent::NotTaken;
+    }
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);
@@ -108,25 +116,64 @@ Status SendPathsToRunningWindow(const QString& socketPath, const QList<QByteArra
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs)) {
-        return Status::Error(SocketErrorText(socket).toStdString());
+        why = Status::Error(SocketErrorText(socket).toStdString());
+        // No socket yet, or one that an ended copy left behind.
+        const bool nobody = socket.error() == QLocalSocket::ServerNotFoundError ||
+                            socket.error() == QLocalSocket::ConnectionRefusedError;
+        return nobody ? Sent::NobodyListens : Sent::NotTaken;
     }
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(timeoutMs)) {
-            return Status::Error(SocketErrorText(socket).toStdString());
+            why = Status::Error(SocketErrorText(socket).toStdString());
+            return Sent::NotTaken;
         }
     }
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(timeoutMs)) {
-            return Status::Error("the running window did not answer: " +
-                                 SocketErrorText(socket).toStdString());
+            why = Status::Error("the running window did not answer: " +
+                                SocketErrorText(socket).toStdString());
+            return Sent::NotTaken;
         }
     }
     char answer = 0;
     if (socket.read(&answer, 1) != 1 || answer != kTaken) {
-        return Status::Error("the running window did not take the paths");
+        why = Status::Error("the running window did not take the paths");
+        return Sent::NotTaken;
     }
-    return Status::Ok();
+    why = Status::Ok();
+    return Sent::Taken;
+}
+
+// The lock, when the copy that held it has ended.
+std::optional<SingleInstanceLock> FreedLock(const std::string& lockPath) {
+    auto lock = SingleInstanceLock::Acquire(lockPath);
+    if (lock && lock->held()) return std::move(*lock);
+    return std::nullopt;
+}
+
+}  // namespace
+
+Status SendPathsToRunningWindow(const QString& socketPath, const QList<QByteArray>& paths,
+                                int timeoutMs) {
+    Status why;
+    Send(socketPath, paths, timeoutMs, why);
+    return why;
+}
+
+Handoff HandPathsToFirstCopy(const std::string& lockPath, const QString& socketPath,
+                             const QList<QByteArray>& paths, int waitMs, int timeoutMs) {
+    constexpr int kRetryMs = 50;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        Handoff out;
+        const Sent sent = Send(socketPath, paths, timeoutMs, out.sent);
+        if (sent == Sent::Taken) return out;
+        out.lock = FreedLock(lockPath);
+        if (out.lock || sent == Sent::NotTaken || waited.elapsed() >= waitMs) return out;
+        QThread::msleep(kRetryMs);
+    }
 }
 
 }  // namespace tallix

@@ -5,9 +5,11 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "core/result.h"
+#include "platform/single_instance.h"
 
 namespace tallix {
 
@@ -44,5 +46,21 @@ class PathHandoffServer final : public QObject {
 /// listening, or it did not answer in time).
 Status SendPathsToRunningWindow(const QString& socketPath, const QList<QByteArray>& paths,
                                 int timeoutMs);
+
+/// How a later start's hand-over ended.
+struct Handoff {
+    Status sent;  ///< Ok once the window took the paths; otherwise why not
+    /// The single-copy lock, held, when the first copy ended before it took the paths: this
+    /// start is then the first copy and opens them itself.
+    std::optional<SingleInstanceLock> lock;
+};
+
+/// A later start's hand-over of `paths`, for a start that found the lock at `lockPath` held:
+/// SendPathsToRunningWindow (answers awaited up to `timeoutMs`), tried again every 50 ms for up
+/// to `waitMs` while no window listens at `socketPath` (the first copy is still starting). When
+/// the lock is free meanwhile (the first copy ended without listening, or a send failed and the
+/// copy has ended since), this start takes it instead.
+Handoff HandPathsToFirstCopy(const std::string& lockPath, const QString& socketPath,
+                             const QList<QByteArray>& paths, int waitMs, int timeoutMs);
 
 }  // namespace tallix

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "commands/choosers.h"
 #include "commands/menu_commands.h"
@@ -160,6 +162,66 @@ class AppProcessTest : public QObject {
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text,
                  QString("Открыт только первый из путей. Не открыты:\r\n/elsewhere/b.txt"));
+    }
+
+    // Twenty starts at once while the window is still starting (it holds the lock but does not
+    // listen yet): each waits for it rather than giving up, and every path reaches it.
+    void startsWaitForAWindowStillStarting() {
+        QTemporaryDir runtime;
+        const std::string lockPath = LockPathIn(runtime.path());
+        auto lock = SingleInstanceLock::Acquire(lockPath);
+        QVERIFY(lock.ok() && lock->held());
+        const auto socket = HandoffSocketPath(lockPath);
+        QVERIFY(socket.ok());
+        constexpr int kStarts = 20;
+        std::vector<std::unique_ptr<QProcess>> later;
+        for (int i = 0; i < kStarts; ++i) {
+            later.push_back(std::make_unique<QProcess>());
+            later.back()->setProcessEnvironment(CopyEnvironment(runtime.path(), true));
+            later.back()->start(TALLIX_APP_PATH, {"/texts/" + QString::number(i) + ".txt"});
+        }
+        for (auto& p : later) QVERIFY(p->waitForStarted());
+        QTest::qWait(500);
+        PathHandoffServer server;
+        QSignalSpy received(&server, &PathHandoffServer::PathsReceived);
+        QVERIFY(server.Listen(*socket).ok());
+        QStringList paths;
+        QTRY_VERIFY_WITH_TIMEOUT(received.size() == kStarts, 60000);
+        for (const QList<QVariant>& args : received) {
+            for (const QByteArray& path : args.at(0).value<QList<QByteArray>>()) paths << path;
+        }
+        for (auto& p : later) {
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(20000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        paths.sort();
+        QStringList expected;
+        for (int i = 0; i < kStarts; ++i) expected << "/texts/" + QString::number(i) + ".txt";
+        expected.sort();
+        QCOMPARE(paths, expected);
+    }
+
+    // A first copy that ends before it listens leaves the lock to a start waiting on it, which
+    // then is the window that later starts hand their paths to.
+    void aStartWaitingOnAnEndedFirstCopyIsTheWindow() {
+        QTemporaryDir runtime;
+        const std::string lockPath = LockPathIn(runtime.path());
+        auto lock = SingleInstanceLock::Acquire(lockPath);
+        QVERIFY(lock.ok() && lock->held());
+        const QProcessEnvironment env = CopyEnvironment(runtime.path(), true);
+        QProcess waiting;
+        waiting.setProcessEnvironment(env);
+        waiting.start(TALLIX_APP_PATH, {runtime.path()});
+        QVERIFY(waiting.waitForStarted());
+        QTest::qWait(300);
+        lock->Release();
+        QTRY_VERIFY_WITH_TIMEOUT(Listening(runtime.path() + "/tallix.socket"), 20000);
+        QCOMPARE(waiting.state(), QProcess::Running);
+        const Finished third = RunCopy({runtime.path()}, env);
+        QCOMPARE(third.exitCode, 0);
+        QCOMPARE(waiting.state(), QProcess::Running);
+        Stop(waiting);
     }
 
     // Two real copies: the later one with a path hands it over and ends; without a path it
