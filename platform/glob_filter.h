@@ -28,7 +28,9 @@ class GlobFilter {
     GlobFilter& operator=(const GlobFilter&) = delete;
 
     /// Adds one pattern after those added before. A malformed one is an error whose text says
-    /// why ("unclosed character class; missing ']'"); nothing is added then.
+    /// why ("unclosed character class; missing ']'"); nothing is added then. Its groups may
+    /// stand for at most 4096 patterns of 2^20 characters together ("too many alternatives").
+    /// Matching a name takes at most its length times the pattern's length, and no recursion.
     Status Add(std::string_view pattern);
     /// Whether no pattern was added (comments and empty patterns do not count).
     bool Empty() const;
