@@ -16,9 +16,12 @@ const char* CompressionOf(const std::uint8_t* head, std::size_t size);
 
 /// A FileSystem that reads a compressed file (gzip, bzip2, xz or zstd, known by its first bytes
 /// whatever its name) as its decompressed content, a stream of unknown length; any other file
-/// reads as the inner file system gives it. Data that cannot be decompressed is a read error
-/// of the file: "cannot decompress the gzip data: " and the library's reason. Thread-safe as
-/// far as the inner file system is.
+/// reads as the inner file system gives it. One layer is unwrapped: a compressed file inside
+/// is content, as zcat gives it. Empty content is an empty file. Data that cannot be
+/// decompressed is a read error of the file: "cannot decompress the gzip data: " and the
+/// library's reason. Bytes after the end of gzip, bzip2 or zstd data are left out, and the
+/// source's Warning() says "trailing garbage after the gzip data ignored" (xz refuses them, as
+/// the xz tool does). Thread-safe as far as the inner file system is.
 class DecompressingFileSystem final : public FileSystem {
   public:
     explicit DecompressingFileSystem(FileSystem& inner) : inner_(inner) {}
