@@ -262,6 +262,14 @@ TEST_F(DecompressTest, TrailingGarbageIsLeftOutWithAWarning) {
     ASSERT_TRUE(skipped.content.ok()) << skipped.content.error();
     EXPECT_EQ(*skipped.content, "one two");
     EXPECT_EQ(skipped.warning, "");
+    // A frame with a content checksum, as the zstd tool writes "text" by default.
+    const std::string checked("\x28\xB5\x2F\xFD\x04\x58\x21\0\0text\x52\xAF\xCC\x88", 17);
+    for (const std::string& after : {std::string(), std::string("garbage")}) {
+        const Read r = ReadBoth(*this, Put("checked", checked + after));
+        ASSERT_TRUE(r.content.ok()) << r.content.error();
+        EXPECT_EQ(*r.content, "text");
+        EXPECT_EQ(r.warning.empty(), after.empty());
+    }
 }
 
 TEST_F(DecompressTest, DamagedDataIsAnErrorThatNamesTheCompression) {
