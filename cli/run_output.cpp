@@ -1,5 +1,8 @@
 #include "cli/run_output.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -30,6 +33,14 @@ bool WriteStdout(const std::string& text, bool closedAtStart) {
 }
 
 namespace {
+
+// Whether `path` leads to what standard output writes to.
+bool NamesStandardOutput(const std::string& path) {
+    struct stat named {
+    }, out{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
 
 // The report of the window's lists as they stand after a run: sorted by label.
 ReportInput ReportOf(const StatsState& st, const NumberFormat& format) {
@@ -127,8 +138,13 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
             break;
     }
     int status = kExitAllCounted;
-    // The report first: whatever becomes of standard output, it is saved.
-    if (options.reportPath) {
+    if (options.reportPath && !stdoutClosed && NamesStandardOutput(*options.reportPath)) {
+        // The report to the file standard output writes to (/dev/stdout sent to a file) goes
+        // first down that output: a file swapped in would lose what follows, one written
+        // beside would mix the two.
+        text = BuildReport(report) + text;
+    } else if (options.reportPath) {
+        // The report first: whatever becomes of standard output, it is saved.
         std::string about;
         if (Status saved = ReplaceFileAtomically(*options.reportPath, BuildReport(report), &about);
             !saved) {

@@ -143,6 +143,12 @@ TEST_F(CliTest, ReportToStandardOutputOrADevice) {
     const ProcessResult toNull = Cli({"--report", "/dev/null", in_.string()});
     EXPECT_EQ(toNull.status, 0) << toNull.err;
     EXPECT_EQ(toNull.out, plain.out);
+    // Standard output sent to a file: the report comes first in it, the output after.
+    ProcessOptions toFile;
+    toFile.stdoutPath = (dir_ / "out.txt").string();
+    const ProcessResult both = Cli({"--report", "/dev/stdout", in_.string()}, toFile);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(ReadAll(dir_ / "out.txt"), ExpectedReport(in_) + plain.out);
 }
 
 TEST_F(CliTest, SingleFileAndCodePageChoices) {
