@@ -1,9 +1,5 @@
 #include "cli/merge_runs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -12,44 +8,18 @@
 #include "cli/exit_codes.h"
 #include "cli/run_output.h"
 #include "core/files_seen.h"
-#include "core/records.h"
-#include "core/run_count.h"
-#include "core/system_error.h"
+#include "platform/input_text.h"
 #include "platform/posix_file_system.h"
-#include "platform/read_to_end.h"
 #include "results/quoting.h"
 #include "results/run_json.h"
+#include "results/run_merge.h"
 
 namespace tallix::cli {
 
 namespace {
 
-// The whole of a file, a pipe ("<(...)") or, for "-", standard input.
-Result<std::string> ReadWhole(const std::string& path) {
-    const int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Result<std::string>::Error(SystemErrorText(errno));
-    std::string text;
-    const int err = ReadToEnd(fd, text);
-    ::close(fd);
-    if (err != 0) return Result<std::string>::Error(SystemErrorText(err));
-    return text;
-}
-
-FileRecord RecordOf(RunJsonFile f) {
-    FileRecord r;
-    r.name = std::move(f.name);
-    r.path = std::move(f.path);
-    r.outcome = f.status == "counted"   ? FileOutcome::Counted
-                : f.status == "changed" ? FileOutcome::Changed
-                : f.status == "skipped" ? FileOutcome::Skipped
-                                        : FileOutcome::Failed;
-    r.page = CodePageNamed(f.codePage).value_or(CodePage::Win);
-    r.length = f.bytes;
-    r.binary = f.binary;
-    r.metBefore = r.outcome == FileOutcome::Skipped && f.reason.rfind(SameFileText(""), 0) == 0;
-    r.reason = std::move(f.reason);
-    return r;
-}
+// The same limit as for a norm: the JSON is read whole, and its reading takes some times more.
+constexpr std::size_t kMaxInputBytes = kMaxNormBytes;
 
 }  // namespace
 
@@ -58,35 +28,42 @@ int MergeRuns(const CliOptions& options, const NumberFormat& format, bool stdout
     PosixFileSystem posix;
     std::optional<LetterNorm> norm;
     if (!LoadComparedNorm(options, posix, norm)) return kExitFailure;
-    StatsState st;
-    RunOutcome out;
-    out.kind = RunKind::Folder;
-    std::vector<std::string> paths;
-    LeftOut leftOut;
-    bool onlyFileRuns = true;
+    RunMerger merger;
+    std::vector<std::pair<FileIdentity, std::string>> read;  // the regular files read so far
     for (const std::string& input : options.paths) {
-        auto text = ReadWhole(input);
+        auto text = ReadInputText(input, kMaxInputBytes);
         if (!text) {
-            Complain(QuoteName(input), text.error());
+            Complain(QuoteName(input), text.error() == kInputTooLarge
+                                           ? "too large for the JSON output of a run (over 256 MiB)"
+                                           : text.error());
             return kExitFailure;
         }
-        auto run = ReadRunJson(*text);
+        if (text->identity) {
+            for (const auto& [id, name] : read) {
+                if (id == *text->identity) {
+                    // Its files would be counted twice.
+                    Complain(QuoteName(input),
+                             SameFileText(QuoteName(name)) + ", given twice as an input");
+                    return kExitFailure;
+                }
+            }
+            read.emplace_back(*text->identity, input);
+        }
+        auto run = ReadRunJson(text->text);
         if (!run) {
             Complain(QuoteName(input), "not the JSON output of tallix-cli (" + run.error() + ")");
             return kExitFailure;
         }
-        MergeLaterRun(st, run->totals, run->recordShare, run->recordFile, run->highestShare);
-        paths.insert(paths.end(), run->paths.begin(), run->paths.end());
-        for (RunJsonFile& f : run->files) out.files.push_back(RecordOf(std::move(f)));
-        leftOut.subfolders += run->subfoldersLeftOut;
-        leftOut.folderLinks += run->folderLinks;
-        onlyFileRuns = onlyFileRuns && !run->folderRun;
+        text->text.clear();
+        if (Status taken = merger.Add(std::move(*run), input); !taken) {
+            Complain(QuoteName(input), taken.error());
+            return kExitFailure;
+        }
     }
-    // One run over a single file's output is that single-file run again.
-    if (options.paths.size() == 1 && onlyFileRuns) out.kind = RunKind::SingleFile;
-    st.totalChars = SumOfTotals(st);
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return DeliverResults(options, paths, st, out, leftOut, std::move(norm), format, stdoutClosed);
+    merger.outcome().seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return DeliverResults(options, merger.paths(), merger.stats(), merger.outcome(),
+                          merger.leftOut(), std::move(norm), format, stdoutClosed);
 }
 
 }  // namespace tallix::cli

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli/exit_codes.h"
+#include "core/files_seen.h"
 #include "core/system_error.h"
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
@@ -84,6 +85,17 @@ void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress) {
     }
 }
 
+// A file's reason as standard error shows it. The first name of a file met again is quoted as
+// any name; a merge takes reasons from its inputs, so nothing else in one may reach the
+// terminal raw either.
+std::string ShownReason(const FileRecord& f) {
+    const std::string same = SameFileText("");
+    if (f.metBefore && f.reason.starts_with(same)) {
+        return same + QuoteName(std::string_view(f.reason).substr(same.size()));
+    }
+    return QuoteText(f.reason);
+}
+
 }  // namespace
 
 namespace {
@@ -117,7 +129,7 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
                    const StatsState& st, const RunOutcome& out, LeftOut leftOut,
                    std::optional<LetterNorm> norm, const NumberFormat& format, bool stdoutClosed) {
     for (const FileRecord& f : out.files) {
-        if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path), f.reason);
+        if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path), ShownReason(f));
     }
     Summarize(out, leftOut, options.decompress);
 

@@ -74,8 +74,17 @@ void TakeFileCounts(StatsState& st, const SlotCounts& counts) {
     RaiseRecords(st);
 }
 
-void MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<float>& recordShares,
-                   const PerSlot<std::string>& recordFiles, const PerSlot<float>& highestShares) {
+Status MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<float>& recordShares,
+                     const PerSlot<std::string>& recordFiles, const PerSlot<float>& highestShares) {
+    // Every count and every partial sum of them is at most the sum of all: that it fits is
+    // enough for the totals, the class totals and the run's total of characters.
+    Count all = 0;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
+        if (totals[i] < 0 || st.totals[i] < 0 || __builtin_add_overflow(all, totals[i], &all) ||
+            __builtin_add_overflow(all, st.totals[i], &all)) {
+            return Status::Error(totals[i] < 0 ? "a negative count" : kCountsDoNotFit);
+        }
+    }
     for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
         st.totals[i] += totals[i];
         // The first file of the later run whose share beat the record so far raised it in the
@@ -87,6 +96,7 @@ void MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<float
         }
         if (highestShares[i] > st.highestShares[i]) st.highestShares[i] = highestShares[i];
     }
+    return Status::Ok();
 }
 
 void ClearTotalsAndRecords(StatsState& st) {

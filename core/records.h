@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "core/stats_state.h"
 
 namespace tallix {
@@ -33,9 +34,15 @@ void TakeFileCounts(StatsState& st, const SlotCounts& counts);
 /// share above the record so far (its highest share is above the record share), since from
 /// that file on the later run raised the record as the one run would have; highest shares
 /// keep the higher. This is how the results of runs over parts of a corpus merge into those
-/// of one run.
-void MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<float>& recordShares,
-                   const PerSlot<std::string>& recordFiles, const PerSlot<float>& highestShares);
+/// of one run. Refused, with `st` left as it was, when a count of the later run is negative or
+/// when all the counts together would pass what a Count holds (kCountsDoNotFit): a run's
+/// total of characters must fit.
+Status MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<float>& recordShares,
+                     const PerSlot<std::string>& recordFiles, const PerSlot<float>& highestShares);
+
+/// Why MergeLaterRun refuses counts that do not fit.
+inline constexpr const char* kCountsDoNotFit =
+    "the counts add up to more than 9223372036854775807 characters";
 
 /// Clears the run totals, record shares, record files and highest shares, as a folder run does
 /// first.

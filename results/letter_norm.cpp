@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "results/json_value.h"
 
@@ -102,7 +103,9 @@ Result<LetterNorm> ParseNorm(std::string_view json) {
             w.byCount = true;
         } else if (const JsonValue* share = e.find("share")) {
             const std::optional<double> s = share->asDouble();
-            if (!s || !std::isfinite(*s) || *s < 0) return fail("\"share\" is not a number from 0");
+            if (!s || !std::isfinite(*s) || !(*s > 0)) {
+                return fail("\"share\" is not a number above 0");
+            }
             weight = *s;
             w.byShare = true;
         } else {
@@ -117,9 +120,22 @@ Result<LetterNorm> ParseNorm(std::string_view json) {
         for (double x : w.weights) sum += x;
         if (!(sum > 0) || !std::isfinite(sum)) return std::nullopt;
         std::vector<double> out = w.weights;
-        for (double& x : out) x = x * 100 / sum;
+        // Divided first: a weight times 100 could pass the largest double.
+        for (double& x : out) x = x / sum * 100;
         return out;
     };
+    for (CharClass c : {CharClass::Rus, CharClass::Eng}) {
+        const ClassWeights& w = c == CharClass::Rus ? rus : eng;
+        double sum = 0;
+        for (double x : w.weights) sum += x;
+        if (w.byShare && std::fabs(sum - 100) > kShareSumSlack) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", sum);
+            return Result<LetterNorm>::Error(std::string("not a norm: the shares of ") +
+                                             (c == CharClass::Rus ? "the Russian" : "the English") +
+                                             " letters add up to " + text + ", not to 100");
+        }
+    }
     norm.rus = shares(rus);
     norm.eng = shares(eng);
     if (!norm.rus && !norm.eng) {

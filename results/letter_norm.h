@@ -30,13 +30,17 @@ int LetterSlot(CharClass c, std::string_view utf8);
 /// Reads a norm from JSON text. The text is an object with a "characters" array of objects,
 /// each with "class" ("rus", "eng"; "sign" entries are passed over), "label" (one letter of
 /// that class, either case) and a weight: "count" (an integer from 0), or when that is absent
-/// "share" (a number from 0). Tallix's own JSON output has this form, so any result serves as
-/// a norm; the shipped norms give shares. Within a class all entries weigh by count or all by
-/// share; entries for the same letter add up (so both cases of a letter may be listed); the
-/// shares are taken relative to the class's sum. "norm" and "source" (texts) are optional.
+/// "share" (a percentage above 0). Tallix's own JSON output has this form, so any result serves
+/// as a norm; the shipped norms give shares. Within a class all entries weigh by count or all by
+/// share; entries for the same letter add up (so both cases of a letter may be listed). Shares
+/// must add up to 100 within kShareSumSlack (published tables are rounded) and are then taken
+/// relative to their sum, as counts are. "norm" and "source" (texts) are optional.
 /// An error names the entry ("entry 3 of \"characters\": ...") or, for text that is not JSON,
 /// the line and column.
 Result<LetterNorm> ParseNorm(std::string_view json);
+
+/// How far from 100 the shares of a class of a norm may add up.
+inline constexpr double kShareSumSlack = 1.0;
 
 /// Norm files larger than this are refused.
 inline constexpr std::size_t kMaxNormBytes = std::size_t{256} << 20;

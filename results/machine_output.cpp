@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "results/run_json.h"
 #include "results/text_escape.h"
 
 namespace tallix {
@@ -155,6 +156,7 @@ std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& 
     for (const FileRecord& f : outcome.files) binary += f.counted() && f.binary;
 
     std::string out = "{\n";
+    out += "  \"version\": " + std::to_string(kRunJsonVersion) + ",\n";
     out += "  \"path\": " + JsonString(paths.empty() ? std::string() : paths[0]) + ",\n";
     out += "  \"paths\": [";
     for (std::size_t i = 0; i < paths.size(); ++i) out += (i ? ", " : "") + JsonString(paths[i]);

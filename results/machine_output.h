@@ -28,13 +28,13 @@ struct LeftOut {
     std::size_t folderLinks = 0;  ///< links to folders, never followed
 };
 
-/// The JSON output: the first path and all of them, the kind of run, the totals, what was left
-/// out, every file met (a counted one with its code page, length and whether it looks binary)
-/// and every character as in CsvOutput, with its highest share in single precision, written
-/// with 9 significant digits so that it reads back exactly. Nothing in it depends on timing or
-/// on the number of threads. With a comparison, "compare" (the norm, its source and the
-/// measures of fit of each letter class, null for a class the norm lacks) stands before
-/// "files", and every character carries letter_share, norm_share and difference (null where
+/// The JSON output: its version (kRunJsonVersion), the first path and all of them, the kind of run,
+/// the totals, what was left out, every file met (a counted one with its code page, length and
+/// whether it looks binary) and every character as in CsvOutput, with its highest share in single
+/// precision, written with 9 significant digits so that it reads back exactly. Nothing in it
+/// depends on timing or on the number of threads. With a comparison, "compare" (the norm, its
+/// source and the measures of fit of each letter class, null for a class the norm lacks) stands
+/// before "files", and every character carries letter_share, norm_share and difference (null where
 /// CsvOutput leaves them empty).
 std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& outcome,
                        const StatsState& st, const ResultLists& rows, LeftOut leftOut = {},

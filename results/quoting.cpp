@@ -91,4 +91,13 @@ std::string QuoteName(std::string_view bytes) { return Quote(bytes, false); }
 
 std::string QuoteValue(std::string_view bytes) { return Quote(bytes, true); }
 
+std::string QuoteText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = DecodeUtf8(text, i);
+        if (!c.valid || Invisible(c.codePoint)) return Quote(text, true);
+        i += c.length;
+    }
+    return std::string(text);
+}
+
 }  // namespace tallix

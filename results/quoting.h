@@ -18,4 +18,9 @@ std::string QuoteName(std::string_view bytes);
 /// The same, but always in quotes ('xml'), for a value quoted inside a sentence.
 std::string QuoteValue(std::string_view bytes);
 
+/// A sentence that did not come from this program (a reason read from a file) as a message
+/// shows it: as it is when it holds nothing but valid UTF-8 without control characters or
+/// invisible marks (spaces and punctuation are fine), else quoted whole as QuoteValue quotes.
+std::string QuoteText(std::string_view text);
+
 }  // namespace tallix

@@ -1,13 +1,53 @@
 #include "results/run_json.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "core/char_class.h"
 #include "results/json_value.h"
+#include "results/quoting.h"
 
 namespace tallix {
 
 namespace {
 
 using R = Result<RunJson>;
+
+// The members each object of the output has in version 1: the run, a file, a character.
+// "compare" and the members a comparison adds to each character are passed over: a merge
+// compares anew.
+constexpr std::string_view kRunMembers[] = {"version",
+                                            "path",
+                                            "paths",
+                                            "run",
+                                            "total_chars",
+                                            "totals",
+                                            "files_counted",
+                                            "files_not_counted",
+                                            "files_binary",
+                                            "subfolders_left_out",
+                                            "folder_links_not_followed",
+                                            "files_changed",
+                                            "compare",
+                                            "files",
+                                            "characters"};
+constexpr std::string_view kFileMembers[] = {"name",  "path",   "status", "code_page",
+                                             "bytes", "binary", "reason"};
+constexpr std::string_view kCharacterMembers[] = {
+    "class",     "label",         "count",        "share",      "best_share",
+    "best_file", "highest_share", "letter_share", "norm_share", "difference"};
+constexpr std::string_view kClassTotalMembers[] = {"rus", "eng", "sign"};
+
+template <std::size_t N>
+Status OnlyKnownMembers(const JsonValue& object, const std::string_view (&known)[N]) {
+    for (const JsonMember& m : object.object()) {
+        if (std::find(std::begin(known), std::end(known), m.key) == std::end(known)) {
+            return Status::Error("a member " + QuoteValue(m.key) + " that version " +
+                                 std::to_string(kRunJsonVersion) + " of the output does not have");
+        }
+    }
+    return Status::Ok();
+}
 
 const JsonValue* Member(const JsonValue& object, std::string_view key, JsonValue::Kind kind) {
     const JsonValue* v = object.find(key);
@@ -28,44 +68,80 @@ bool ReadCount(const JsonValue& object, std::string_view key, std::int64_t& out)
     return true;
 }
 
-bool ReadShare(const JsonValue& object, std::string_view key, float& out) {
+// A count that an output may lack; present, it must be a count.
+Status ReadOptionalCount(const JsonValue& object, std::string_view key,
+                         std::optional<std::int64_t>& out) {
+    if (object.find(key) == nullptr) return Status::Ok();
+    std::int64_t n = 0;
+    if (!ReadCount(object, key, n)) {
+        return Status::Error("\"" + std::string(key) + "\" is not a whole number from 0");
+    }
+    out = n;
+    return Status::Ok();
+}
+
+template <typename T>
+bool ReadShare(const JsonValue& object, std::string_view key, T& out) {
     const JsonValue* v = object.find(key);
     const auto d = v ? v->asDouble() : std::nullopt;
     if (!d || *d < 0 || *d > 100) return false;
-    out = static_cast<float>(*d);
+    out = static_cast<T>(*d);
     return true;
+}
+
+Status ReadVersion(const JsonValue& doc) {
+    const JsonValue* v = doc.find("version");
+    if (v == nullptr) return Status::Ok();  // written before the output had a version
+    const auto n = v->asInt64();
+    if (n && *n == kRunJsonVersion) return Status::Ok();
+    const std::string said = v->isNumber() ? v->numberText() : JsonKindName(v->kind());
+    return Status::Error("of format version " + QuoteValue(said) +
+                         ", where this tallix-cli reads " + std::to_string(kRunJsonVersion));
+}
+
+Status ReadFile(const JsonValue& f, RunJson& run) {
+    if (!f.isObject()) return Status::Error("is not an object");
+    if (Status s = OnlyKnownMembers(f, kFileMembers); !s) return s;
+    const JsonValue* name = Member(f, "name", JsonValue::Kind::String);
+    const JsonValue* path = Member(f, "path", JsonValue::Kind::String);
+    const JsonValue* status = Member(f, "status", JsonValue::Kind::String);
+    if (!name || !path || !status) return Status::Error("has no name, path or status");
+    RunJsonFile file{name->string(), path->string(), status->string(), {}, {}, 0, false};
+    if (file.counted()) {
+        const JsonValue* page = Member(f, "code_page", JsonValue::Kind::String);
+        if (!page || !ReadCount(f, "bytes", file.bytes)) {
+            return Status::Error("was counted but has no code page or bytes");
+        }
+        file.codePage = page->string();
+        if (const JsonValue* b = f.find("binary")) {
+            if (!b->isBool()) return Status::Error("has a \"binary\" that is not true or false");
+            file.binary = b->boolean();
+        }
+        run.binaryFiles += file.binary;
+    } else if (file.status != "failed" && file.status != "skipped") {
+        return Status::Error("has an unknown status " + QuoteValue(file.status));
+    }
+    if (file.status != "counted") {
+        const JsonValue* reason = Member(f, "reason", JsonValue::Kind::String);
+        if (!reason) return Status::Error("was not counted as planned and has no reason");
+        file.reason = reason->string();
+    }
+    run.files.push_back(std::move(file));
+    return Status::Ok();
 }
 
 Status ReadFiles(const JsonValue& doc, RunJson& run) {
     const JsonValue* files = Member(doc, "files", JsonValue::Kind::Array);
     if (!files) return Status::Error(Missing("files", "array"));
-    for (const JsonValue& f : files->array()) {
-        const JsonValue* name = Member(f, "name", JsonValue::Kind::String);
-        const JsonValue* path = Member(f, "path", JsonValue::Kind::String);
-        const JsonValue* status = Member(f, "status", JsonValue::Kind::String);
-        if (!name || !path || !status) return Status::Error("a file without name, path or status");
-        RunJsonFile file{name->string(), path->string(), status->string(), {}, {}, 0, false};
-        const bool changed = file.status == "changed";
-        if (file.status == "counted" || changed) {
-            const JsonValue* page = Member(f, "code_page", JsonValue::Kind::String);
-            if (!page || !ReadCount(f, "bytes", file.bytes)) {
-                return Status::Error("a counted file without code page or bytes");
-            }
-            file.codePage = page->string();
-            if (const JsonValue* b = Member(f, "binary", JsonValue::Kind::Bool)) {
-                file.binary = b->boolean();
-            }
-            run.binaryFiles += file.binary;
-        } else if (file.status != "failed" && file.status != "skipped") {
-            return Status::Error("a file of unknown status \"" + file.status + "\"");
+    const JsonValue::Array& all = files->array();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (Status s = ReadFile(all[i], run); !s) {
+            const JsonValue* path = all[i].find("path");
+            return Status::Error(
+                "file " + std::to_string(i + 1) +
+                (path && path->isString() ? " (" + QuoteName(path->string()) + ")" : "") + " " +
+                s.error());
         }
-        if (file.status != "counted") {
-            const JsonValue* reason = Member(f, "reason", JsonValue::Kind::String);
-            if (!reason)
-                return Status::Error("a file that was not counted as planned without a reason");
-            file.reason = reason->string();
-        }
-        run.files.push_back(std::move(file));
     }
     return Status::Ok();
 }
@@ -75,6 +151,10 @@ Status ReadCharacters(const JsonValue& doc, RunJson& run) {
     if (!chars) return Status::Error(Missing("characters", "array"));
     std::array<bool, kFlatSlotCount> seen{};
     for (const JsonValue& c : chars->array()) {
+        if (!c.isObject()) return Status::Error("a character that is not an object");
+        if (Status s = OnlyKnownMembers(c, kCharacterMembers); !s) {
+            return Status::Error("a character with " + s.error());
+        }
         const JsonValue* cls = Member(c, "class", JsonValue::Kind::String);
         const JsonValue* label = Member(c, "label", JsonValue::Kind::String);
         if (!cls || !label) return Status::Error("a character without class or label");
@@ -85,18 +165,18 @@ Status ReadCharacters(const JsonValue& doc, RunJson& run) {
                 if (LabelUtf8(k, s) == label->string()) flat = FlatIndex(k, s);
             }
         }
-        if (flat == 0 || seen[flat]) {
-            return Status::Error("an unknown or repeated character " + label->string() +
-                                 " of class " + cls->string());
+        if (flat == 0 || seen[static_cast<std::size_t>(flat)]) {
+            return Status::Error("an unknown or repeated character " + QuoteValue(label->string()) +
+                                 " of class " + QuoteValue(cls->string()));
         }
-        seen[flat] = true;
         const auto i = static_cast<std::size_t>(flat);
+        seen[i] = true;
         const JsonValue* file = Member(c, "best_file", JsonValue::Kind::String);
         std::int64_t count = 0;
         if (!ReadCount(c, "count", count) || !ReadShare(c, "best_share", run.recordShare[i]) ||
-            !file) {
+            !ReadShare(c, "share", run.stated.shares[i]) || !file) {
             return Status::Error("the character " + label->string() + " of class " + cls->string() +
-                                 " lacks its count or best share");
+                                 " lacks its count, share or best share");
         }
         if (!ReadShare(c, "highest_share", run.highestShare[i])) {
             return Status::Error(
@@ -116,6 +196,60 @@ Status ReadCharacters(const JsonValue& doc, RunJson& run) {
     return Status::Ok();
 }
 
+Status ReadPaths(const JsonValue& doc, RunJson& run) {
+    const JsonValue* path = Member(doc, "path", JsonValue::Kind::String);
+    if (const JsonValue* paths = Member(doc, "paths", JsonValue::Kind::Array)) {
+        for (const JsonValue& p : paths->array()) {
+            if (!p.isString()) return Status::Error("a path that is not a string");
+            run.paths.push_back(p.string());
+        }
+        if (path && (run.paths.empty() || path->string() != run.paths[0])) {
+            return Status::Error("\"path\" is not the first of \"paths\"");
+        }
+    } else if (path) {
+        run.paths.push_back(path->string());
+    } else {
+        return Status::Error(Missing("path", "string"));
+    }
+    if (run.paths.empty()) return Status::Error("no path");
+    return Status::Ok();
+}
+
+Status ReadTotals(const JsonValue& doc, RunJson& run) {
+    if (!ReadCount(doc, "total_chars", run.stated.totalChars)) {
+        return Status::Error("no \"total_chars\" that is a whole number from 0");
+    }
+    const JsonValue* totals = Member(doc, "totals", JsonValue::Kind::Object);
+    if (!totals) return Status::Error(Missing("totals", "object"));
+    if (Status s = OnlyKnownMembers(*totals, kClassTotalMembers); !s) {
+        return Status::Error("\"totals\" with " + s.error());
+    }
+    for (int k = 0; k < kClassCount; ++k) {
+        if (!ReadCount(*totals, ClassName(kAllClasses[k]),
+                       run.stated.classTotals[static_cast<std::size_t>(k)])) {
+            return Status::Error("no \"totals\" of class " +
+                                 std::string(ClassName(kAllClasses[k])));
+        }
+    }
+    for (auto [key, out] : {std::pair{"files_counted", &run.stated.filesCounted},
+                            std::pair{"files_not_counted", &run.stated.filesNotCounted},
+                            std::pair{"files_binary", &run.stated.filesBinary},
+                            std::pair{"files_changed", &run.stated.filesChanged}}) {
+        if (Status s = ReadOptionalCount(doc, key, *out); !s) return s;
+    }
+    std::optional<std::int64_t> n;
+    for (auto [key, out] : {std::pair{"subfolders_left_out", &run.subfoldersLeftOut},
+                            std::pair{"folder_links_not_followed", &run.folderLinks}}) {
+        n.reset();
+        if (Status s = ReadOptionalCount(doc, key, n); !s) return s;
+        *out = static_cast<std::size_t>(n.value_or(0));
+    }
+    if (const JsonValue* compare = doc.find("compare"); compare && !compare->isObject()) {
+        return Status::Error("\"compare\" is not an object");
+    }
+    return Status::Ok();
+}
+
 }  // namespace
 
 Result<RunJson> ReadRunJson(std::string_view text) {
@@ -123,30 +257,18 @@ Result<RunJson> ReadRunJson(std::string_view text) {
     if (!parsed) return R::Error(parsed.error());
     const JsonValue& doc = *parsed;
     if (!doc.isObject()) return R::Error("not an object");
-    RunJson run;
+    if (Status s = ReadVersion(doc); !s) return R(s);
     const JsonValue* runKind = Member(doc, "run", JsonValue::Kind::String);
     if (!runKind || (runKind->string() != "file" && runKind->string() != "folder")) {
         return R::Error(Missing("run", "kind"));
     }
+    if (Status s = OnlyKnownMembers(doc, kRunMembers); !s) return R(s);
+    RunJson run;
     run.folderRun = runKind->string() == "folder";
-    if (const JsonValue* paths = Member(doc, "paths", JsonValue::Kind::Array)) {
-        for (const JsonValue& p : paths->array()) {
-            if (!p.isString()) return R::Error("a path that is not a string");
-            run.paths.push_back(p.string());
-        }
-    } else if (const JsonValue* path = Member(doc, "path", JsonValue::Kind::String)) {
-        run.paths.push_back(path->string());
-    } else {
-        return R::Error(Missing("path", "string"));
-    }
-    if (run.paths.empty()) return R::Error("no path");
+    if (Status s = ReadPaths(doc, run); !s) return R(s);
+    if (Status s = ReadTotals(doc, run); !s) return R(s);
     if (Status s = ReadFiles(doc, run); !s) return R(s);
     if (Status s = ReadCharacters(doc, run); !s) return R(s);
-    std::int64_t n = 0;
-    if (ReadCount(doc, "subfolders_left_out", n))
-        run.subfoldersLeftOut = static_cast<std::size_t>(n);
-    if (ReadCount(doc, "folder_links_not_followed", n))
-        run.folderLinks = static_cast<std::size_t>(n);
     return run;
 }
 

@@ -3,25 +3,36 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/char_class.h"
 #include "core/code_tables.h"
 #include "core/result.h"
 #include "core/stats_state.h"
 
 namespace tallix {
 
+/// The version of the JSON output of a run that JsonOutput writes as "version", and the one
+/// ReadRunJson reads. Output written before the member existed has the same members and reads
+/// as this version. A version says which members the output has: adding one takes a new
+/// version, which the reader learns beside the old ones.
+inline constexpr int kRunJsonVersion = 1;
+
 /// One file as the JSON output of a run lists it.
 struct RunJsonFile {
     std::string name;  ///< raw bytes, as the run named it
     std::string path;
-    std::string status;    ///< "counted", "failed" or "skipped"
-    std::string reason;    ///< why a file was not counted
-    std::string codePage;  ///< the page a counted file was read with ("win", "dos", "utf8")
+    std::string status;    ///< "counted", "changed", "failed" or "skipped"
+    std::string reason;    ///< why a file was not counted as planned
+    std::string codePage;  ///< the page a counted file was read with (a CodePageName)
     std::int64_t bytes = 0;
     bool binary = false;
+
+    /// Whether its counts are in the run's totals (counted or changed).
+    bool counted() const { return status == "counted" || status == "changed"; }
 };
 
 /// What the JSON output of a run (tallix-cli --format json) holds that a merge of runs needs:
@@ -38,11 +49,34 @@ struct RunJson {
     std::size_t subfoldersLeftOut = 0;
     std::size_t folderLinks = 0;
     std::size_t binaryFiles = 0;
+
+    /// What the output says beside the counts, which CheckRunJson holds against them.
+    struct Stated {
+        Count totalChars = 0;
+        std::array<Count, kClassCount> classTotals{};  ///< "totals": rus, eng, sign
+        std::array<double, kFlatSlotCount> shares{};   ///< each character's "share"
+        /// "files_counted" (changed ones too), "files_not_counted", "files_binary",
+        /// "files_changed"; absent in some output written before the version.
+        std::optional<std::int64_t> filesCounted, filesNotCounted, filesBinary, filesChanged;
+    } stated;
 };
 
-/// Reads the JSON output of one run. Anything else (not JSON, another document, output of a
-/// version without the highest shares) is an error that says what is wrong: "line 1, column
-/// 9: ...", "no \"characters\" array", "the character Q of class eng is missing".
+/// Reads the JSON output of one run, of version kRunJsonVersion or without a version. Anything
+/// else (not JSON, another document, another version, a member this version does not have,
+/// output of a tallix-cli without the highest shares) is an error that says what is wrong:
+/// "line 1, column 9: ...", "no \"characters\" array", "the character Q of class eng is
+/// missing". Texts from the input in it are quoted (QuoteValue). Whether the numbers agree
+/// with each other is CheckRunJson's part.
 Result<RunJson> ReadRunJson(std::string_view text);
+
+/// Whether what a run's output says adds up, as it does in every output a run writes: the
+/// total of characters and the class totals are the sums of the counts (and fit), each share is
+/// its count's, the files' numbers are those of the files listed, no more characters were
+/// counted than bytes read, every code page is known, every record names a file whose counts
+/// are in the totals, and every best and highest share is one that the counts allow (the
+/// highest share is no lower than the run's own, a record lies within rounding of the highest
+/// share; with a single file that has bytes, both are that file's share). The error says
+/// which ("total_chars is 99 where the counts add up to 3").
+Status CheckRunJson(const RunJson& run);
 
 }  // namespace tallix

@@ -30,7 +30,7 @@ class CliCompareTest : public ::testing::Test {
         Write(dir_ / "text.txt", "\xe0\xe0\xc0\xe1 z, 7!\r\n");
         // Half А, half Б; no English letter.
         Write(dir_ / "half.json", R"({"source": "by hand", "characters": [
-            {"class": "rus", "label": "а", "share": 1}, {"class": "rus", "label": "Б", "share": 1}]})");
+            {"class": "rus", "label": "а", "share": 50}, {"class": "rus", "label": "Б", "share": 50}]})");
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -125,7 +125,7 @@ class WindowChartTest : public QObject {
         QVERIFY(w.form.Load());
         w.form.LoadNorms([](CharClass c) -> Result<LetterNorm> {
             if (c == CharClass::Rus) return Result<LetterNorm>::Error("ru.json: No such file");
-            return ParseNorm(R"({"characters": [{"class": "rus", "label": "А", "share": 1}]})");
+            return ParseNorm(R"({"characters": [{"class": "rus", "label": "А", "share": 100}]})");
         });
         RunOnFile(w.form, dir.filePath("t.txt"), QByteArray("\xe0 a"));
         QCOMPARE(w.form.chartPage()->FitText(),

@@ -85,9 +85,9 @@ TEST(LetterNormTest, AnyResultServesAsANorm) {
 
 TEST(LetterNormTest, BothCasesOfALetterAddUp) {
     const Result<LetterNorm> norm = ParseNorm(R"({"norm": "mine", "source": "my books",
-      "characters": [{"class": "eng", "label": "Q", "share": 1},
-                     {"class": "eng", "label": "q", "share": 2},
-                     {"class": "eng", "label": "z", "share": 1}]})");
+      "characters": [{"class": "eng", "label": "Q", "share": 25},
+                     {"class": "eng", "label": "q", "share": 50},
+                     {"class": "eng", "label": "z", "share": 25}]})");
     ASSERT_TRUE(norm) << norm.error();
     EXPECT_EQ(norm->name, "mine");
     EXPECT_EQ(norm->source, "my books");
@@ -130,9 +130,23 @@ TEST(LetterNormTest, ErrorsNameTheEntry) {
         {R"({"characters": [{"class": "rus", "label": "А", "count": "1"}]})",
          "entry 1 of \"characters\": \"count\" is not a whole number from 0"},
         {R"({"characters": [{"class": "rus", "label": "А", "share": -0.5}]})",
-         "entry 1 of \"characters\": \"share\" is not a number from 0"},
+         "entry 1 of \"characters\": \"share\" is not a number above 0"},
         {R"({"characters": [{"class": "rus", "label": "А", "share": 1e999}]})",
-         "entry 1 of \"characters\": \"share\" is not a number from 0"},
+         "entry 1 of \"characters\": \"share\" is not a number above 0"},
+        {R"({"characters": [{"class": "rus", "label": "А", "share": 100},
+                            {"class": "rus", "label": "Б", "share": 0}]})",
+         "entry 2 of \"characters\": \"share\" is not a number above 0"},
+        // Shares far from 100 in all are no percentages: 1e308 once made the norm's share
+        // infinite, and a comparison with it "nan".
+        {R"({"characters": [{"class": "eng", "label": "A", "share": 1e308},
+                            {"class": "eng", "label": "B", "share": 1}]})",
+         "not a norm: the shares of the English letters add up to 1e+308, not to 100"},
+        {R"({"characters": [{"class": "eng", "label": "A", "share": 1e-300},
+                            {"class": "eng", "label": "B", "share": 1e-300}]})",
+         "not a norm: the shares of the English letters add up to 2e-300, not to 100"},
+        {R"({"characters": [{"class": "rus", "label": "А", "share": 60},
+                            {"class": "rus", "label": "Б", "share": 38.9}]})",
+         "not a norm: the shares of the Russian letters add up to 98.9, not to 100"},
         {R"({"characters": [{"class": "rus", "label": "А", "share": 1},
                             {"class": "eng", "label": "A", "count": 1},
                             {"class": "rus", "label": "Б", "count": 1}]})",

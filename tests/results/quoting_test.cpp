@@ -53,5 +53,14 @@ TEST(Quoting, ValuesAreAlwaysQuoted) {
     EXPECT_EQ(QuoteValue("x\x1b"), "'x'$'\\033'");
 }
 
+// A reason read from a file stays readable as a sentence unless something in it is hidden.
+TEST(Quoting, TextsFromOutsideAreQuotedOnlyWhenSomethingInThemIsHidden) {
+    EXPECT_EQ(QuoteText("not a regular file (a named pipe)"), "not a regular file (a named pipe)");
+    EXPECT_EQ(QuoteText("Нет доступа: 'x'"), "Нет доступа: 'x'");
+    EXPECT_EQ(QuoteText(""), "");
+    EXPECT_EQ(QuoteText("gone\x1b]0;owned\x07"), "'gone'$'\\033'']0;owned'$'\\007'");
+    EXPECT_EQ(QuoteText("ok \xff"), "'ok '$'\\377'");
+}
+
 }  // namespace
 }  // namespace tallix

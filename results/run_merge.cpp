@@ -1,0 +1,71 @@
+#include "results/run_merge.h"
+
+#include "core/code_page.h"
+#include "core/files_seen.h"
+#include "core/records.h"
+#include "results/quoting.h"
+
+namespace tallix {
+
+namespace {
+
+FileRecord RecordOf(RunJsonFile f) {
+    FileRecord r;
+    r.name = std::move(f.name);
+    r.path = std::move(f.path);
+    r.outcome = f.status == "counted"   ? FileOutcome::Counted
+                : f.status == "changed" ? FileOutcome::Changed
+                : f.status == "skipped" ? FileOutcome::Skipped
+                                        : FileOutcome::Failed;
+    r.page = CodePageNamed(f.codePage).value_or(CodePage::Win);  // only counted files have one
+    r.length = f.bytes;
+    r.binary = f.binary;
+    r.metBefore = r.outcome == FileOutcome::Skipped && f.reason.starts_with(SameFileText(""));
+    r.reason = std::move(f.reason);
+    return r;
+}
+
+// Standard input and descriptors are named alike in every run, whatever they held.
+bool NamesAStream(std::string_view path) {
+    return path == "-" || path == "/dev/stdin" || path.starts_with("/dev/fd/") ||
+           path.starts_with("/proc/self/fd/");
+}
+
+}  // namespace
+
+Status RunMerger::Add(RunJson run, std::string_view inputName) {
+    if (Status s = CheckRunJson(run); !s) return Status::Error("does not add up: " + s.error());
+    for (const RunJsonFile& f : run.files) {
+        if (!f.counted() || NamesAStream(f.path)) continue;
+        const auto earlier = countedPaths_.find(f.path);
+        if (earlier != countedPaths_.end()) {
+            return Status::Error(QuoteName(f.path) + " is counted in " +
+                                 QuoteName(inputs_[earlier->second]) +
+                                 " too (each file may be counted in one input only)");
+        }
+    }
+    // A refusal leaves the statistics as they were.
+    if (Status s =
+            MergeLaterRun(st_, run.totals, run.recordShare, run.recordFile, run.highestShare);
+        !s) {
+        return Status::Error("with the inputs before it, " + s.error());
+    }
+    st_.totalChars = SumOfTotals(st_);
+
+    const std::size_t input = inputs_.size();
+    inputs_.emplace_back(inputName);
+    for (RunJsonFile& f : run.files) {
+        if (f.counted() && !NamesAStream(f.path)) countedPaths_.emplace(f.path, input);
+        out_.files.push_back(RecordOf(std::move(f)));
+    }
+    paths_.insert(paths_.end(), run.paths.begin(), run.paths.end());
+    leftOut_.subfolders += run.subfoldersLeftOut;
+    leftOut_.folderLinks += run.folderLinks;
+    onlyFileRuns_ = onlyFileRuns_ && !run.folderRun;
+    ++runs_;
+    // One run over a single file's output is that single-file run again.
+    out_.kind = runs_ == 1 && onlyFileRuns_ ? RunKind::SingleFile : RunKind::Folder;
+    return Status::Ok();
+}
+
+}  // namespace tallix
