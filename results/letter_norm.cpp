@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "results/json_value.h"
+#include "results/quoting.h"
 
 namespace tallix {
 
@@ -86,13 +87,13 @@ Result<LetterNorm> ParseNorm(std::string_view json) {
         } else if (cls->string() == "sign") {
             continue;
         } else {
-            return fail("unknown class \"" + cls->string() + "\" (rus, eng or sign)");
+            return fail("unknown class " + QuoteValue(cls->string()) + " (rus, eng or sign)");
         }
         const JsonValue* label = e.find("label");
         if (label == nullptr || !label->isString()) return fail("no \"label\" text");
         const int slot = LetterSlot(c, label->string());
         if (slot == 0) {
-            return fail("label \"" + label->string() + "\" is not " + LetterKind(c));
+            return fail("label " + QuoteValue(label->string()) + " is not " + LetterKind(c));
         }
         ClassWeights& w = c == CharClass::Rus ? rus : eng;
         double weight;

@@ -42,7 +42,7 @@ template <std::size_t N>
 Status OnlyKnownMembers(const JsonValue& object, const std::string_view (&known)[N]) {
     for (const JsonMember& m : object.object()) {
         if (std::find(std::begin(known), std::end(known), m.key) == std::end(known)) {
-            return Status::Error("a member " + QuoteValue(m.key) + " that version " +
+            return Status::Error("has a member " + QuoteValue(m.key) + ", which version " +
                                  std::to_string(kRunJsonVersion) + " of the output does not have");
         }
     }
@@ -92,11 +92,17 @@ bool ReadShare(const JsonValue& object, std::string_view key, T& out) {
 Status ReadVersion(const JsonValue& doc) {
     const JsonValue* v = doc.find("version");
     if (v == nullptr) return Status::Ok();  // written before the output had a version
+    if (!v->isNumber()) {
+        return Status::Error(std::string("\"version\" is ") + JsonKindName(v->kind()) +
+                             ", expected a number");
+    }
     const auto n = v->asInt64();
     if (n && *n == kRunJsonVersion) return Status::Ok();
-    const std::string said = v->isNumber() ? v->numberText() : JsonKindName(v->kind());
-    return Status::Error("of format version " + QuoteValue(said) +
-                         ", where this tallix-cli reads " + std::to_string(kRunJsonVersion));
+    // A number's text is digits, signs, a point and exponents: nothing to quote.
+    return Status::Error("of format version " + v->numberText() +
+                         ", where this tallix-cli reads version " +
+                         std::to_string(kRunJsonVersion) +
+                         (n && *n > kRunJsonVersion ? " (written by a later tallix-cli?)" : ""));
 }
 
 Status ReadFile(const JsonValue& f, RunJson& run) {
@@ -153,7 +159,7 @@ Status ReadCharacters(const JsonValue& doc, RunJson& run) {
     for (const JsonValue& c : chars->array()) {
         if (!c.isObject()) return Status::Error("a character that is not an object");
         if (Status s = OnlyKnownMembers(c, kCharacterMembers); !s) {
-            return Status::Error("a character with " + s.error());
+            return Status::Error("a character " + s.error());
         }
         const JsonValue* cls = Member(c, "class", JsonValue::Kind::String);
         const JsonValue* label = Member(c, "label", JsonValue::Kind::String);
@@ -222,7 +228,7 @@ Status ReadTotals(const JsonValue& doc, RunJson& run) {
     const JsonValue* totals = Member(doc, "totals", JsonValue::Kind::Object);
     if (!totals) return Status::Error(Missing("totals", "object"));
     if (Status s = OnlyKnownMembers(*totals, kClassTotalMembers); !s) {
-        return Status::Error("\"totals\" with " + s.error());
+        return Status::Error("\"totals\" " + s.error());
     }
     for (int k = 0; k < kClassCount; ++k) {
         if (!ReadCount(*totals, ClassName(kAllClasses[k]),
@@ -262,7 +268,7 @@ Result<RunJson> ReadRunJson(std::string_view text) {
     if (!runKind || (runKind->string() != "file" && runKind->string() != "folder")) {
         return R::Error(Missing("run", "kind"));
     }
-    if (Status s = OnlyKnownMembers(doc, kRunMembers); !s) return R(s);
+    if (Status s = OnlyKnownMembers(doc, kRunMembers); !s) return R::Error("the run " + s.error());
     RunJson run;
     run.folderRun = runKind->string() == "folder";
     if (Status s = ReadPaths(doc, run); !s) return R(s);

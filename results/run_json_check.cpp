@@ -1,8 +1,8 @@
 // CheckRunJson: whether the numbers of a run's output agree with each other.
 #include <cmath>
 #include <limits>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 
 #include "core/code_page.h"
@@ -23,8 +23,7 @@ constexpr double kRelativeRounding = 1e-6;
 
 std::string CharacterName(std::size_t flat) {
     const SlotRef slot = FromFlatIndex(static_cast<int>(flat));
-    return "the character " + LabelUtf8(slot.cls, slot.slot) + " of class " +
-           ClassName(slot.cls);
+    return "the character " + LabelUtf8(slot.cls, slot.slot) + " of class " + ClassName(slot.cls);
 }
 
 Status CheckFiles(const RunJson& run) {
@@ -53,7 +52,7 @@ Status CheckFiles(const RunJson& run) {
         }
     }
     if (!run.folderRun && (run.paths.size() != 1 || run.files.size() > 1)) {
-        return Status::Error("a run over one file with " + std::to_string(run.paths.size()) +
+        return Status::Error("a run over one file that lists " + std::to_string(run.paths.size()) +
                              " paths and " + std::to_string(run.files.size()) + " files");
     }
     return Status::Ok();
@@ -85,7 +84,8 @@ Status CheckTotals(const RunJson& run) {
     // Every character counted is at least one byte read.
     Count bytes = 0;
     for (const RunJsonFile& f : run.files) {
-        if (f.counted() && __builtin_add_overflow(bytes, f.bytes, &bytes)) bytes = std::numeric_limits<Count>::max();
+        if (f.counted() && __builtin_add_overflow(bytes, f.bytes, &bytes))
+            bytes = std::numeric_limits<Count>::max();
     }
     if (all > bytes) {
         return Status::Error(std::to_string(all) + " characters counted in " +

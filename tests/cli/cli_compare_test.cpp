@@ -169,6 +169,12 @@ TEST_F(CliCompareTest, ShippedNorms) {
 TEST_F(CliCompareTest, BadNormsAreToldBeforeAnythingIsCounted) {
     Write(dir_ / "broken.json", "{\"characters\": [\n  {\"class\": \"rus\",}\n]}");
     Write(dir_ / "wrong.json", R"({"characters": [{"class": "eng", "label": "Ж", "count": 1}]})");
+    Write(dir_ / "huge.json", R"({"characters": [{"class": "eng", "label": "a", "share": 1e308},
+        {"class": "eng", "label": "b", "share": 1}]})");
+    Write(dir_ / "tiny.json", R"({"characters": [{"class": "eng", "label": "a", "share": 1e-300},
+        {"class": "eng", "label": "b", "share": 1e-300}]})");
+    Write(dir_ / "escape.json",
+          R"({"characters": [{"class": "eng", "label": "\u001b[2J", "count": 1}]})");
     struct Case {
         std::string norm;
         std::string error;
@@ -181,8 +187,18 @@ TEST_F(CliCompareTest, BadNormsAreToldBeforeAnythingIsCounted) {
              ": line 2, column 19: unexpected '}', expected a string as the member's name\n"},
         {(dir_ / "wrong.json").string(),
          "tallix-cli: " + (dir_ / "wrong.json").string() +
-             ": entry 1 of \"characters\": label \"Ж\" is not an English letter\n"},
+             ": entry 1 of \"characters\": label 'Ж' is not an English letter\n"},
         {dir_.string(), "tallix-cli: " + dir_.string() + ": Is a directory\n"},
+        // Once "∞ %", "-∞" and "nan %" in every output.
+        {(dir_ / "huge.json").string(),
+         "tallix-cli: " + (dir_ / "huge.json").string() +
+             ": not a norm: the shares of the English letters add up to 1e+308, not to 100\n"},
+        {(dir_ / "tiny.json").string(),
+         "tallix-cli: " + (dir_ / "tiny.json").string() +
+             ": not a norm: the shares of the English letters add up to 2e-300, not to 100\n"},
+        {(dir_ / "escape.json").string(),
+         "tallix-cli: " + (dir_ / "escape.json").string() +
+             ": entry 1 of \"characters\": label $'\\033''[2J' is not an English letter\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = Run({"--compare", c.norm});
