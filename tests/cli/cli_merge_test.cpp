@@ -81,7 +81,8 @@ TEST_F(MergeCliTest, OneFileInTwoInputsIsRefusedNamingIt) {
     ASSERT_EQ(Cli({"--format", "json", "-"}, in).status, 0);
     in.stdoutPath = P("stdin2.json");
     ASSERT_EQ(Cli({"--format", "json", "-"}, in).status, 0);
-    const ProcessResult both = Cli({"merge", "--format", "csv", P("stdin1.json"), P("stdin2.json")});
+    const ProcessResult both =
+        Cli({"merge", "--format", "csv", P("stdin1.json"), P("stdin2.json")});
     EXPECT_EQ(both.status, 0) << both.err;
     EXPECT_NE(both.out.find("\r\neng,A,2,50,50,-\r\n"), std::string::npos) << both.out;
 }
@@ -176,8 +177,9 @@ TEST_F(MergeCliTest, InputsThatDoNotAddUpAreRefusedWithWhatIsWrong) {
     ASSERT_NE(to, std::string::npos);
     Put("nofiles.json", noFiles.replace(from, to - from + 1, "\"files\": []"));
     ExpectRefused({"merge", P("nofiles.json")},
-                  P("nofiles.json") + ": does not add up: \"files_counted\" is 1 where the files "
-                                      "listed give 0");
+                  P("nofiles.json") +
+                      ": does not add up: \"files_counted\" is 1 where the files "
+                      "listed give 0");
 }
 
 // Once read until memory ran out.
@@ -189,7 +191,8 @@ TEST_F(MergeCliTest, DevicesFoldersAndHugeFilesAreRefusedUnread) {
     const std::string huge = P("huge.json");
     std::ofstream(huge) << "{";
     fs::resize_file(huge, (std::uintmax_t{256} << 20) + 1);  // sparse: no disk taken
-    ExpectRefused({"merge", huge}, huge + ": too large for the JSON output of a run (over 256 MiB)");
+    ExpectRefused({"merge", huge},
+                  huge + ": too large for the JSON output of a run (over 256 MiB)");
     // A pipe is read: standard input here.
     Put("a.txt", "abc");
     ProcessOptions in;

@@ -1,8 +1,8 @@
 #include "platform/input_text.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +47,8 @@ TEST(InputTextTest, APipeIsReadUpToItsLimit) {
     const std::string fifo = (dir.path() / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // The writer outlives the reader that stopped at its limit.
-    struct sigaction ignore {}, before{};
+    struct sigaction ignore {
+    }, before{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
     for (const std::size_t limit : {std::size_t{300000}, std::size_t{299999}}) {

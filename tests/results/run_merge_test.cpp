@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/records.h"
-#include <limits>
 
 namespace tallix {
 namespace {
