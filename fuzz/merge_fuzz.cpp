@@ -68,8 +68,13 @@ std::string OutputOf(const Shard& shard, std::size_t index) {
     for (const File& f : shard.files) {
         st.curFileName = f.name;
         TakeFileCounts(st, f.counts);
-        out.files.push_back({f.name, "/s" + std::to_string(index) + "/" + f.name,
-                             FileOutcome::Counted, {}, CodePage::Win, f.chars, false});
+        out.files.push_back({f.name,
+                             "/s" + std::to_string(index) + "/" + f.name,
+                             FileOutcome::Counted,
+                             {},
+                             CodePage::Win,
+                             f.chars,
+                             false});
     }
     st.totalChars = SumOfTotals(st);
     return JsonOutput({"/s" + std::to_string(index)}, out, st, MachineRows(st));
@@ -86,6 +91,7 @@ std::string Changed(const std::string& text, const std::string& piece, const std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
     Bytes in(data, size);
     const std::size_t shardCount = 1 + in.Next() % 4;
     std::vector<Shard> shards(shardCount);
@@ -130,12 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunMerger merger;
     __extension__ __int128 merged = 0;
     std::string first;
+    RunJson firstRun;
     for (std::size_t i = 0; i < shardCount; ++i) {
         const std::string json = OutputOf(shards[i], i);
-        if (i == 0) first = json;
         Result<RunJson> run = ReadRunJson(json);
         Check(run.ok());
         Check(CheckRunJson(*run).ok());
+        if (i == 0) first = json, firstRun = *run;
         merged += shards[i].chars;
         const Status added = merger.Add(std::move(*run), "s" + std::to_string(i));
         Check(added.ok() == (merged <= std::numeric_limits<Count>::max()));
@@ -150,18 +157,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(st.recordShares == one.recordShares && st.recordFiles == one.recordFiles);
         Check(st.highestShares == one.highestShares);
         // The first shard again: its files are counted already.
-        if (!shards[0].files.empty()) Check(!merger.Add(*ReadRunJson(first), "again").ok());
+        if (!shards[0].files.empty()) Check(!merger.Add(firstRun, "again").ok());
     }
 
-    // One number changed: refused by the reader or the checks.
+    // One number changed, chosen by the last byte: refused by the reader or the checks.
     const Count total = shards[0].chars;
-    const std::string totalText = "\"total_chars\": " + std::to_string(total);
-    for (const std::string& edited :
-         {Changed(first, totalText, "\"total_chars\": " + std::to_string(total / 2 + 1)),
-          Changed(first, "\"files_counted\": ", "\"files_counted\": 1"),
-          Changed(first, "\"bytes\": ", "\"bytes\": 0, \"x\": "),
-          Changed(first, "\"count\": 0,", "\"count\": 1,")}) {
-        if (edited.empty() || edited == first) continue;
+    std::string edited;
+    switch (data[size - 1] % 4) {
+        case 0:
+            edited = Changed(first, "\"total_chars\": " + std::to_string(total),
+                             "\"total_chars\": " + std::to_string(total / 2 + 1));
+            break;
+        case 1:
+            edited = Changed(first, "\"files_counted\": ", "\"files_counted\": 1");
+            break;
+        case 2:
+            edited = Changed(first, "\"bytes\": ", "\"bytes\": 0, \"x\": ");
+            break;
+        default:
+            edited = Changed(first, "\"count\": 0,", "\"count\": 1,");
+    }
+    if (!edited.empty() && edited != first) {
         const Result<RunJson> run = ReadRunJson(edited);
         Check(!run.ok() || !CheckRunJson(*run).ok());
     }

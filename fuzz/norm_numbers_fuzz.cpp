@@ -3,12 +3,12 @@
 // runs of counts up to 2^63 - 1: a norm is either refused or has finite shares from 0 to 100
 // that add up to 100, and then every number the comparison gives is finite (the chi-square may
 // be +infinity, for a letter the norm does not expect) and no output shows "nan" or "inf".
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <string>
 
