@@ -1,6 +1,7 @@
 // The JSON reader, the norm reader and the reader of a run's output on arbitrary input: they
 // never crash, a refusal says where; an accepted norm has shares from 0 to 100 summing to 100
-// per class; and any byte string the JSON writer escapes reads back as the same bytes.
+// per class; a run's output merges alone exactly when it passes the checks; and any byte
+// string the JSON writer escapes reads back as the same bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "results/json_value.h"
 #include "results/letter_norm.h"
 #include "results/run_json.h"
+#include "results/run_merge.h"
 #include "results/text_escape.h"
 
 using namespace tallix;
@@ -55,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(run->totals[i] >= 0);
             Check(run->recordShare[i] >= 0 && run->recordShare[i] <= 100);
             Check(run->highestShare[i] >= 0 && run->highestShare[i] <= 100);
+        }
+        // What passes the checks merges alone, its counts adding up to its total.
+        const bool adds = CheckRunJson(*run).ok();
+        RunMerger merger;
+        Check(merger.Add(*run, "input").ok() == adds);
+        if (adds) {
+            Check(merger.stats().totalChars == run->stated.totalChars);
+            Check(merger.stats().totals == run->totals);
         }
     } else {
         Check(!run.error().empty());

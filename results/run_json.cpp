@@ -13,37 +13,45 @@ namespace {
 
 using R = Result<RunJson>;
 
-// The members each object of the output has in version 1: the run, a file, a character.
-// "compare" and the members a comparison adds to each character are passed over: a merge
-// compares anew.
-constexpr std::string_view kRunMembers[] = {"version",
-                                            "path",
-                                            "paths",
-                                            "run",
-                                            "total_chars",
-                                            "totals",
-                                            "files_counted",
-                                            "files_not_counted",
-                                            "files_binary",
-                                            "subfolders_left_out",
-                                            "folder_links_not_followed",
-                                            "files_changed",
-                                            "compare",
-                                            "files",
-                                            "characters"};
-constexpr std::string_view kFileMembers[] = {"name",  "path",   "status", "code_page",
-                                             "bytes", "binary", "reason"};
-constexpr std::string_view kCharacterMembers[] = {
-    "class",     "label",         "count",        "share",      "best_share",
-    "best_file", "highest_share", "letter_share", "norm_share", "difference"};
-constexpr std::string_view kClassTotalMembers[] = {"rus", "eng", "sign"};
+// A member of an object of the output, and the version that brought it.
+struct Known {
+    std::string_view name;
+    int since = 1;
+};
 
+// The members of the run, a file, a character and the class totals. "compare" and what a
+// comparison adds to each character are passed over: a merge compares anew.
+constexpr Known kRunMembers[] = {{"version"},
+                                 {"path"},
+                                 {"paths"},
+                                 {"run"},
+                                 {"total_chars"},
+                                 {"totals"},
+                                 {"files_counted"},
+                                 {"files_not_counted"},
+                                 {"files_binary"},
+                                 {"subfolders_left_out"},
+                                 {"folder_links_not_followed"},
+                                 {"files_changed"},
+                                 {"compare"},
+                                 {"files"},
+                                 {"characters"}};
+constexpr Known kFileMembers[] = {{"name"},  {"path"},   {"status"}, {"code_page"},
+                                  {"bytes"}, {"binary"}, {"reason"}};
+constexpr Known kCharacterMembers[] = {
+    {"class"},     {"label"},         {"count"},        {"share"},      {"best_share"},
+    {"best_file"}, {"highest_share"}, {"letter_share"}, {"norm_share"}, {"difference"}};
+constexpr Known kClassTotalMembers[] = {{"rus"}, {"eng"}, {"sign"}};
+
+// Refuses a member that the output's version does not have: what it holds would be lost.
 template <std::size_t N>
-Status OnlyKnownMembers(const JsonValue& object, const std::string_view (&known)[N]) {
+Status OnlyKnownMembers(const JsonValue& object, const Known (&known)[N], int version) {
     for (const JsonMember& m : object.object()) {
-        if (std::find(std::begin(known), std::end(known), m.key) == std::end(known)) {
+        const auto k = std::find_if(std::begin(known), std::end(known),
+                                    [&m](const Known& x) { return x.name == m.key; });
+        if (k == std::end(known) || k->since > version) {
             return Status::Error("has a member " + QuoteValue(m.key) + ", which version " +
-                                 std::to_string(kRunJsonVersion) + " of the output does not have");
+                                 std::to_string(version) + " of the output does not have");
         }
     }
     return Status::Ok();
@@ -89,25 +97,26 @@ bool ReadShare(const JsonValue& object, std::string_view key, T& out) {
     return true;
 }
 
-Status ReadVersion(const JsonValue& doc) {
+// The output's version: 1 when it has none (written before the member existed).
+Result<int> ReadVersion(const JsonValue& doc) {
     const JsonValue* v = doc.find("version");
-    if (v == nullptr) return Status::Ok();  // written before the output had a version
+    if (v == nullptr) return 1;
     if (!v->isNumber()) {
-        return Status::Error(std::string("\"version\" is ") + JsonKindName(v->kind()) +
-                             ", expected a number");
+        return Result<int>::Error(std::string("\"version\" is ") + JsonKindName(v->kind()) +
+                                  ", expected a number");
     }
     const auto n = v->asInt64();
-    if (n && *n == kRunJsonVersion) return Status::Ok();
+    if (n && *n >= 1 && *n <= kRunJsonVersion) return static_cast<int>(*n);
     // A number's text is digits, signs, a point and exponents: nothing to quote.
-    return Status::Error("of format version " + v->numberText() +
-                         ", where this tallix-cli reads version " +
-                         std::to_string(kRunJsonVersion) +
-                         (n && *n > kRunJsonVersion ? " (written by a later tallix-cli?)" : ""));
+    return Result<int>::Error(
+        "of format version " + v->numberText() + ", where this tallix-cli reads " +
+        (kRunJsonVersion == 1 ? "version 1" : "versions 1 to " + std::to_string(kRunJsonVersion)) +
+        (n && *n > kRunJsonVersion ? " (written by a later tallix-cli?)" : ""));
 }
 
-Status ReadFile(const JsonValue& f, RunJson& run) {
+Status ReadFile(const JsonValue& f, int version, RunJson& run) {
     if (!f.isObject()) return Status::Error("is not an object");
-    if (Status s = OnlyKnownMembers(f, kFileMembers); !s) return s;
+    if (Status s = OnlyKnownMembers(f, kFileMembers, version); !s) return s;
     const JsonValue* name = Member(f, "name", JsonValue::Kind::String);
     const JsonValue* path = Member(f, "path", JsonValue::Kind::String);
     const JsonValue* status = Member(f, "status", JsonValue::Kind::String);
@@ -136,12 +145,12 @@ Status ReadFile(const JsonValue& f, RunJson& run) {
     return Status::Ok();
 }
 
-Status ReadFiles(const JsonValue& doc, RunJson& run) {
+Status ReadFiles(const JsonValue& doc, int version, RunJson& run) {
     const JsonValue* files = Member(doc, "files", JsonValue::Kind::Array);
     if (!files) return Status::Error(Missing("files", "array"));
     const JsonValue::Array& all = files->array();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (Status s = ReadFile(all[i], run); !s) {
+        if (Status s = ReadFile(all[i], version, run); !s) {
             const JsonValue* path = all[i].find("path");
             return Status::Error(
                 "file " + std::to_string(i + 1) +
@@ -152,13 +161,13 @@ Status ReadFiles(const JsonValue& doc, RunJson& run) {
     return Status::Ok();
 }
 
-Status ReadCharacters(const JsonValue& doc, RunJson& run) {
+Status ReadCharacters(const JsonValue& doc, int version, RunJson& run) {
     const JsonValue* chars = Member(doc, "characters", JsonValue::Kind::Array);
     if (!chars) return Status::Error(Missing("characters", "array"));
     std::array<bool, kFlatSlotCount> seen{};
     for (const JsonValue& c : chars->array()) {
         if (!c.isObject()) return Status::Error("a character that is not an object");
-        if (Status s = OnlyKnownMembers(c, kCharacterMembers); !s) {
+        if (Status s = OnlyKnownMembers(c, kCharacterMembers, version); !s) {
             return Status::Error("a character " + s.error());
         }
         const JsonValue* cls = Member(c, "class", JsonValue::Kind::String);
@@ -221,13 +230,13 @@ Status ReadPaths(const JsonValue& doc, RunJson& run) {
     return Status::Ok();
 }
 
-Status ReadTotals(const JsonValue& doc, RunJson& run) {
+Status ReadTotals(const JsonValue& doc, int version, RunJson& run) {
     if (!ReadCount(doc, "total_chars", run.stated.totalChars)) {
         return Status::Error("no \"total_chars\" that is a whole number from 0");
     }
     const JsonValue* totals = Member(doc, "totals", JsonValue::Kind::Object);
     if (!totals) return Status::Error(Missing("totals", "object"));
-    if (Status s = OnlyKnownMembers(*totals, kClassTotalMembers); !s) {
+    if (Status s = OnlyKnownMembers(*totals, kClassTotalMembers, version); !s) {
         return Status::Error("\"totals\" " + s.error());
     }
     for (int k = 0; k < kClassCount; ++k) {
@@ -263,18 +272,20 @@ Result<RunJson> ReadRunJson(std::string_view text) {
     if (!parsed) return R::Error(parsed.error());
     const JsonValue& doc = *parsed;
     if (!doc.isObject()) return R::Error("not an object");
-    if (Status s = ReadVersion(doc); !s) return R(s);
+    const Result<int> version = ReadVersion(doc);
+    if (!version) return R(version.status());
     const JsonValue* runKind = Member(doc, "run", JsonValue::Kind::String);
     if (!runKind || (runKind->string() != "file" && runKind->string() != "folder")) {
         return R::Error(Missing("run", "kind"));
     }
-    if (Status s = OnlyKnownMembers(doc, kRunMembers); !s) return R::Error("the run " + s.error());
+    if (Status s = OnlyKnownMembers(doc, kRunMembers, *version); !s)
+        return R::Error("the run " + s.error());
     RunJson run;
     run.folderRun = runKind->string() == "folder";
     if (Status s = ReadPaths(doc, run); !s) return R(s);
-    if (Status s = ReadTotals(doc, run); !s) return R(s);
-    if (Status s = ReadFiles(doc, run); !s) return R(s);
-    if (Status s = ReadCharacters(doc, run); !s) return R(s);
+    if (Status s = ReadTotals(doc, *version, run); !s) return R(s);
+    if (Status s = ReadFiles(doc, *version, run); !s) return R(s);
+    if (Status s = ReadCharacters(doc, *version, run); !s) return R(s);
     return run;
 }
 

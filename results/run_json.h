@@ -15,10 +15,10 @@
 
 namespace tallix {
 
-/// The version of the JSON output of a run that JsonOutput writes as "version", and the one
-/// ReadRunJson reads. Output written before the member existed has the same members and reads
-/// as this version. A version says which members the output has: adding one takes a new
-/// version, which the reader learns beside the old ones.
+/// The version of the JSON output of a run that JsonOutput writes as "version". A version says
+/// which members the output has: a new member takes a new version, and ReadRunJson reads every
+/// version from 1 up to this one, each with its own members. Output written before the member
+/// "version" existed is version 1.
 inline constexpr int kRunJsonVersion = 1;
 
 /// One file as the JSON output of a run lists it.
@@ -61,7 +61,7 @@ struct RunJson {
     } stated;
 };
 
-/// Reads the JSON output of one run, of version kRunJsonVersion or without a version. Anything
+/// Reads the JSON output of one run, of a version up to kRunJsonVersion or without one. Anything
 /// else (not JSON, another document, another version, a member this version does not have,
 /// output of a tallix-cli without the highest shares) is an error that says what is wrong:
 /// "line 1, column 9: ...", "no \"characters\" array", "the character Q of class eng is
