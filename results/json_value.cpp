@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/utf8.h"
+#include "results/quoting.h"
 
 namespace tallix {
 
@@ -178,7 +179,8 @@ class Parser {
         const auto b = static_cast<unsigned char>(Peek());
         if (b >= 0x21 && b < 0x7F) return std::string("'") + Peek() + "'";
         const Utf8Char c = DecodeUtf8(s_, pos_);
-        if (c.valid && c.length > 1) return "'" + std::string(s_.substr(pos_, c.length)) + "'";
+        // Quoted as a name is: a C1 control or a direction mark must not reach a terminal.
+        if (c.valid && c.length > 1) return QuoteValue(s_.substr(pos_, c.length));
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02x", b);
         return std::string("byte ") + hex;

@@ -226,6 +226,11 @@ TEST(JsonValueTest, ErrorsNameWhatAndWhere) {
         {"[\"\xD0\x96\xD0\x96\", \xD0\x96]",
          "line 1, column 8: unexpected '\xD0\x96', expected a value"},
         {std::string("[1,\0]", 5), "line 1, column 4: unexpected byte 0x00, expected a value"},
+        // A character that steers the terminal or the text's direction shows as an escape.
+        {"\xC2\x9B"
+         "31m",
+         "line 1, column 1: unexpected $'\\302\\233', expected a value"},
+        {"\xE2\x80\xAE", "line 1, column 1: unexpected $'\\342\\200\\256', expected a value"},
     };
     for (const Case& c : cases) {
         const Result<JsonValue> r = ParseJson(c.text);
