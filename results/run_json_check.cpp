@@ -2,8 +2,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <tuple>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "core/code_page.h"
 #include "core/records.h"
@@ -95,12 +96,14 @@ Status CheckTotals(const RunJson& run) {
 }
 
 Status CheckShares(const RunJson& run) {
-    std::unordered_set<std::string> counted;
+    // The record files that a counted file of the list bears the name of.
+    std::unordered_map<std::string_view, bool> listed;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) listed.emplace(run.recordFile[i], false);
     const RunJsonFile* onlyFile = nullptr;  // the one file with bytes, if only one has
     std::size_t withBytes = 0;
     for (const RunJsonFile& f : run.files) {
         if (!f.counted()) continue;
-        counted.insert(f.name);
+        if (const auto it = listed.find(f.name); it != listed.end()) it->second = true;
         if (f.bytes > 0 && ++withBytes == 1) onlyFile = &f;
     }
     if (withBytes != 1) onlyFile = nullptr;
@@ -122,7 +125,7 @@ Status CheckShares(const RunJson& run) {
             }
             continue;
         }
-        if (counted.count(file) == 0) {
+        if (!listed.at(file)) {
             return wrong("the best file " + QuoteValue(file) + ", which is not a counted file");
         }
         const double own = ShareValue(n, total);

@@ -1,5 +1,8 @@
 #include "results/run_merge.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "core/code_page.h"
 #include "core/files_seen.h"
 #include "core/records.h"
@@ -35,12 +38,17 @@ bool NamesAStream(std::string_view path) {
 
 Status RunMerger::Add(RunJson run, std::string_view inputName) {
     if (Status s = CheckRunJson(run); !s) return Status::Error("does not add up: " + s.error());
+    const std::hash<std::string_view> hash;
     for (const RunJsonFile& f : run.files) {
         if (!f.counted() || NamesAStream(f.path)) continue;
-        const auto earlier = countedPaths_.find(f.path);
-        if (earlier != countedPaths_.end()) {
+        const auto [from, to] = countedPaths_.equal_range(hash(f.path));
+        for (auto it = from; it != to; ++it) {
+            if (out_.files[it->second].path != f.path) continue;
+            const auto input =
+                std::upper_bound(firstFiles_.begin(), firstFiles_.end(), it->second) -
+                firstFiles_.begin() - 1;
             return Status::Error(QuoteName(f.path) + " is counted in " +
-                                 QuoteName(inputs_[earlier->second]) +
+                                 QuoteName(inputs_[static_cast<std::size_t>(input)]) +
                                  " too (each file may be counted in one input only)");
         }
     }
@@ -52,10 +60,12 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
     }
     st_.totalChars = SumOfTotals(st_);
 
-    const std::size_t input = inputs_.size();
     inputs_.emplace_back(inputName);
+    firstFiles_.push_back(out_.files.size());
     for (RunJsonFile& f : run.files) {
-        if (f.counted() && !NamesAStream(f.path)) countedPaths_.emplace(f.path, input);
+        if (f.counted() && !NamesAStream(f.path)) {
+            countedPaths_.emplace(hash(f.path), out_.files.size());
+        }
         out_.files.push_back(RecordOf(std::move(f)));
     }
     paths_.insert(paths_.end(), run.paths.begin(), run.paths.end());

@@ -42,8 +42,9 @@ class RunMerger {
     std::size_t runs_ = 0;
     bool onlyFileRuns_ = true;
     std::vector<std::string> inputs_;
-    /// The path of every file whose counts were taken, with the input (index in inputs_).
-    std::unordered_map<std::string, std::size_t> countedPaths_;
+    std::vector<std::size_t> firstFiles_;  ///< per input, the index of its first file in out_
+    /// The files whose counts were taken (indexes in out_.files), by the hash of their paths.
+    std::unordered_multimap<std::size_t, std::size_t> countedPaths_;
 };
 
 }  // namespace tallix
