@@ -34,7 +34,8 @@ int MergeRuns(const CliOptions& options, const NumberFormat& format, bool stdout
         auto text = ReadInputText(input, kMaxInputBytes);
         if (!text) {
             Complain(QuoteName(input), text.error() == kInputTooLarge
-                                           ? "too large for the JSON output of a run (over 256 MiB)"
+                                           ? "too large for the JSON output of a run (over " +
+                                                 std::to_string(kMaxInputBytes >> 20) + " MiB)"
                                            : text.error());
             return kExitFailure;
         }

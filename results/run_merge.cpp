@@ -52,6 +52,17 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
                                  " too (each file may be counted in one input only)");
         }
     }
+    // As counts, so that the merged output reads back.
+    LeftOut leftOut = leftOut_;
+    for (auto [sum, more] : {std::pair{&leftOut.subfolders, run.subfoldersLeftOut},
+                             std::pair{&leftOut.folderLinks, run.folderLinks}}) {
+        Count total = 0;
+        if (__builtin_add_overflow(static_cast<Count>(*sum), static_cast<Count>(more), &total)) {
+            return Status::Error(
+                "with the inputs before it, more folders are left out than a count holds");
+        }
+        *sum = static_cast<std::size_t>(total);
+    }
     // A refusal leaves the statistics as they were.
     if (Status s =
             MergeLaterRun(st_, run.totals, run.recordShare, run.recordFile, run.highestShare);
@@ -69,8 +80,7 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
         out_.files.push_back(RecordOf(std::move(f)));
     }
     paths_.insert(paths_.end(), run.paths.begin(), run.paths.end());
-    leftOut_.subfolders += run.subfoldersLeftOut;
-    leftOut_.folderLinks += run.folderLinks;
+    leftOut_ = leftOut;
     onlyFileRuns_ = onlyFileRuns_ && !run.folderRun;
     ++runs_;
     // One run over a single file's output is that single-file run again.

@@ -22,7 +22,8 @@ class RunMerger {
     /// taken, when its numbers do not add up (CheckRunJson), when a file whose counts it holds
     /// has its counts in an earlier input too (the same path: overlapping shards; names of
     /// standard input pass, being another stream each time), or when the counts of all the
-    /// runs so far would not fit together. The error says which, with the names quoted.
+    /// runs so far (or the folders they left out) would not fit together. The error says
+    /// which, with the names quoted.
     Status Add(RunJson run, std::string_view inputName);
 
     /// The merged statistics; totalChars is set.

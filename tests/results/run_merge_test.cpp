@@ -66,6 +66,17 @@ TEST(RunMergerTest, CountsThatDoNotFitTogetherAreRefused) {
     EXPECT_EQ(merger.outcome().files.size(), 1u);
     ASSERT_TRUE(merger.Add(ReadBack({"/c"}, kHalf - 1), "c.json").ok());
     EXPECT_EQ(merger.stats().totalChars, std::numeric_limits<Count>::max());
+
+    // So with what was left out: the merged output must read back.
+    RunMerger folders;
+    const auto leavingOut = [](const std::string& path) {
+        RunJson run = ReadBack({path}, 0);
+        run.subfoldersLeftOut = static_cast<std::size_t>(std::numeric_limits<Count>::max());
+        return run;
+    };
+    ASSERT_TRUE(folders.Add(leavingOut("/d"), "d.json").ok());
+    EXPECT_EQ(folders.Add(leavingOut("/e"), "e.json").error(),
+              "with the inputs before it, more folders are left out than a count holds");
 }
 
 TEST(RunMergerTest, AnInputThatDoesNotAddUpIsRefused) {
