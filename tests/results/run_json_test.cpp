@@ -103,6 +103,12 @@ TEST(RunJsonTest, OutputWithoutVersionOrWithAComparisonReadsBack) {
     const auto run = ReadRunJson(unversioned);
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_TRUE(CheckRunJson(*run).ok());
+    // Output of the first tallix-cli with highest shares, before files could change.
+    const std::string first = Replaced(Replaced(FileRunJson(), "  \"version\": 1,\n", ""),
+                                       "  \"files_changed\": 0,\n", "");
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(ReadRunJson(first).ok()) << ReadRunJson(first).error();
+    EXPECT_TRUE(CheckRunJson(*ReadRunJson(first)).ok());
 
     StatsState st;
     CountFiles(st, {{"a.txt", "abcab"}, {"\xEF\xF0.txt", "zz!a"}});
