@@ -11,7 +11,7 @@
 #include "platform/single_instance.h"
 #include "present/guarded_application.h"
 #include "present/message_boxes.h"
-#include "present/toolkit_translations.h"
+#include "present/window_language.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
     tallix::RaiseOpenFileLimit();
     tallix::GuardedApplication app(argc, argv);
-    tallix::LoadToolkitTranslations(app);
+    tallix::InstallWindowTranslations(app, tallix::WindowLanguageFromEnvironment());
     const auto paths = tallix::LaunchPaths(argc, argv);  // the toolkit's options are gone now
     if (!paths) {
         std::fprintf(stderr, "tallix: %s\nTry 'tallix --help'.\n", paths.error().c_str());

@@ -17,6 +17,7 @@
 #include "results/quoting.h"
 #include "results/report.h"
 #include "results/rows.h"
+#include "results/sort_order.h"
 
 namespace tallix::cli {
 
@@ -45,10 +46,12 @@ bool NamesStandardOutput(const std::string& path) {
 
 // The report of the window's lists as they stand after a run: sorted by label.
 ReportInput ReportOf(const StatsState& st, const NumberFormat& format) {
-    const ResultLists lists = BuildRows(st, format);
-    return {SortedRows(lists[ListId::RusTotals], kDefaultSortColumn),
-            SortedRows(lists[ListId::EngTotals], kDefaultSortColumn),
-            SortedRows(lists[ListId::SignTotals], kDefaultSortColumn), st.totalChars};
+    ResultLists lists = BuildRows(st, format);
+    for (ListId id : {ListId::RusTotals, ListId::EngTotals, ListId::SignTotals}) {
+        SortRows(id, lists[id], kDefaultSortColumn);
+    }
+    return {std::move(lists[ListId::RusTotals]), std::move(lists[ListId::EngTotals]),
+            std::move(lists[ListId::SignTotals]), st.totalChars};
 }
 
 std::string TextOutput(const ReportInput& report, const Comparison* compare,

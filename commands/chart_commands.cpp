@@ -8,16 +8,18 @@
 #include "present/chart_page.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
+#include "present/window_text.h"
 
 namespace tallix {
 
 namespace {
 
 QString AskWithQFileDialog(QWidget* owner, QString* chosenFilter) {
-    const QString filters = QString::fromUtf8(kChartPngFilter) + QStringLiteral(";;") +
-                            QString::fromUtf8(kChartSvgFilter);
-    return QFileDialog::getSaveFileName(owner, QString::fromUtf8("Сохранить диаграмму"), QString(),
-                                        filters, chosenFilter);
+    const QString filters =
+        WindowText(kChartPngFilter) + QStringLiteral(";;") + WindowText(kChartSvgFilter);
+    return QFileDialog::getSaveFileName(
+        owner, WindowText(QT_TRANSLATE_NOOP("tallix", "Сохранить диаграмму")), QString(), filters,
+        chosenFilter);
 }
 
 bool AskWithQuestionBox(QWidget* owner, const QString& path) {
@@ -40,7 +42,7 @@ ChartCommands::ChartCommands(MainWindow& window, AskPath ask, AskReplace replace
 }
 
 void ChartCommands::SaveChart() {
-    QString filter = QString::fromUtf8(kChartPngFilter);
+    QString filter = WindowText(kChartPngFilter);
     QString path = ask_(&window_, &filter);
     if (path.isEmpty()) return;
     const QString lower = path.toLower();
@@ -48,7 +50,7 @@ void ChartCommands::SaveChart() {
     if (lower.endsWith(QStringLiteral(".svg"))) {
         format = ChartPage::ImageFormat::Svg;
     } else if (!lower.endsWith(QStringLiteral(".png"))) {
-        const bool svg = filter == QString::fromUtf8(kChartSvgFilter);
+        const bool svg = filter == WindowText(kChartSvgFilter);
         format = svg ? ChartPage::ImageFormat::Svg : ChartPage::ImageFormat::Png;
         path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
         // The dialog asked about the name without the ending, if about any.
@@ -61,10 +63,11 @@ void ChartCommands::SaveChart() {
         std::string(file.constData(), static_cast<std::size_t>(file.size())),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &where);
     if (!saved) {
-        window_.messageBoxes().Show(&window_,
-                                    QString::fromUtf8("Не удалось сохранить диаграмму в файл ") +
-                                        ShownName(where) + QStringLiteral(":\n") +
-                                        QString::fromLocal8Bit(saved.error().c_str()));
+        window_.messageBoxes().Show(
+            &window_,
+            WindowText(QT_TRANSLATE_NOOP("tallix", "Не удалось сохранить диаграмму в файл %1:"))
+                    .arg(ShownName(where)) +
+                QStringLiteral("\n") + QString::fromLocal8Bit(saved.error().c_str()));
     }
 }
 

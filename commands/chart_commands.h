@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -9,8 +10,8 @@ namespace tallix {
 class MainWindow;
 
 /// The file name filters of the chart's save dialog, PNG first.
-inline constexpr const char* kChartPngFilter = "Рисунок PNG (*.png)";
-inline constexpr const char* kChartSvgFilter = "Рисунок SVG (*.svg)";
+inline constexpr const char* kChartPngFilter = QT_TRANSLATE_NOOP("tallix", "Рисунок PNG (*.png)");
+inline constexpr const char* kChartSvgFilter = QT_TRANSLATE_NOOP("tallix", "Рисунок SVG (*.svg)");
 
 /// The commands of the chart page: "Сохранить диаграмму..." from its context menu.
 class ChartCommands final : public QObject {

@@ -13,6 +13,7 @@
 #include "core/program_info.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
+#include "present/window_text.h"
 
 namespace tallix {
 
@@ -23,9 +24,11 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 }  // namespace
 
 QString AboutText() {
-    return QStringLiteral("\r\n") + QString::fromUtf8("Накатал ") +
-           QString::fromUtf8(ProgramInfo::kAuthorName) + QStringLiteral("\r\n") +
-           QString::fromUtf8("Пишите письма на ") + QString::fromUtf8(ProgramInfo::kAuthorEmail);
+    return QStringLiteral("\r\n") +
+           WindowText(QT_TRANSLATE_NOOP("tallix", "Накатала команда Tallix")) +
+           QStringLiteral("\r\n") +
+           WindowText(QT_TRANSLATE_NOOP("tallix", "Пишите письма на %1"))
+               .arg(QString::fromUtf8(ProgramInfo::kAuthorEmail));
 }
 
 MenuCommands::MenuCommands(MainWindow& window, Choosers& choosers)
@@ -47,7 +50,7 @@ MenuCommands::MenuCommands(MainWindow& window, Choosers& choosers)
 
 void MenuCommands::OpenFile() {
     choosers_.dialogOwner = &window_;
-    choosers_.fileFilter = QString::fromUtf8(kTextFileFilter);
+    choosers_.fileFilter = WindowText(kTextFileFilter);
     const QString path = choosers_.PickFile();
     if (path.isEmpty()) return;
     window_.FileChosen(PathBytes(path));
@@ -55,7 +58,7 @@ void MenuCommands::OpenFile() {
 
 void MenuCommands::OpenFolder() {
     // dialogOwner stays as the last open-file or save command left it: no owner before them.
-    choosers_.folderPrompt = QString::fromUtf8(kBrowseTitle);
+    choosers_.folderPrompt = WindowText(kBrowseTitle);
     const QString path = choosers_.PickFolder();
     if (path.isEmpty()) return;
     window_.FolderChosen(PathBytes(path));
@@ -73,7 +76,8 @@ void MenuCommands::OpenPath(const QByteArray& path) {
 }
 
 QString NotOpenedText(const QList<QByteArray>& paths) {
-    QString text = QString::fromUtf8("Открыт только первый из путей. Не открыты:");
+    QString text =
+        WindowText(QT_TRANSLATE_NOOP("tallix", "Открыт только первый из путей. Не открыты:"));
     for (qsizetype i = 1; i < paths.size(); ++i) {
         text += QStringLiteral("\r\n") +
                 ShownName(std::string_view(paths[i].constData(),

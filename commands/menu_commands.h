@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <functional>
@@ -54,9 +55,11 @@ class MenuCommands final : public QObject {
 };
 
 /// The filter of the open-file command.
-inline constexpr const char* kTextFileFilter = "Текстовые файлы|*.txt|Все файлы (*.*)|*.*|";
+inline constexpr const char* kTextFileFilter =
+    QT_TRANSLATE_NOOP("tallix", "Текстовые файлы|*.txt|Все файлы (*.*)|*.*|");
 /// The prompt of the folder browser.
-inline constexpr const char* kBrowseTitle = "Выберите папку в которой находять текстовые файлы";
+inline constexpr const char* kBrowseTitle =
+    QT_TRANSLATE_NOOP("tallix", "Выберите папку в которой находять текстовые файлы");
 
 /// The box that names the paths of `paths` after the first, which were not opened.
 QString NotOpenedText(const QList<QByteArray>& paths);

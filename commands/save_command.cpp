@@ -1,12 +1,12 @@
 #include "commands/save_command.h"
 
 #include <QFile>
-#include <QTreeWidget>
 
 #include "commands/choosers.h"
 #include "platform/atomic_file.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
+#include "present/window_text.h"
 
 namespace tallix {
 
@@ -17,11 +17,12 @@ ReportInput ReportInputFromWindow(const MainWindow& window) {
 
 void SaveStatistics(MainWindow& window, Choosers& choosers) {
     choosers.dialogOwner = &window;
-    choosers.fileFilter = QString::fromUtf8(kReportFileFilter);
+    choosers.fileFilter = WindowText(kReportFileFilter);
     if (!window.hasRows()) {
-        window.messageBoxes().Show(&window,
-                                   QString::fromUtf8("Сохранять пока нечего: сначала откройте "
-                                                     "файл или папку и выполните расчёт."));
+        window.messageBoxes().Show(
+            &window, WindowText(QT_TRANSLATE_NOOP("tallix",
+                                                  "Сохранять пока нечего: сначала откройте "
+                                                  "файл или папку и выполните расчёт.")));
         return;
     }
     const QString path = choosers.PickSaveFile();
@@ -33,9 +34,10 @@ void SaveStatistics(MainWindow& window, Choosers& choosers) {
     if (!saved) {
         // The cause may lie with the folder or with a link on the way: that name is given too.
         const QString cause = about == file ? QString() : ShownName(about) + QStringLiteral(": ");
-        window.messageBoxes().Show(&window, QString::fromUtf8("Не удалось сохранить файл ") +
-                                                ShownName(file) + QStringLiteral(":\n") + cause +
-                                                QString::fromStdString(saved.error()));
+        window.messageBoxes().Show(
+            &window, WindowText(QT_TRANSLATE_NOOP("tallix", "Не удалось сохранить файл %1:"))
+                             .arg(ShownName(file)) +
+                         QStringLiteral("\n") + cause + QString::fromStdString(saved.error()));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "results/report.h"
 
 namespace tallix {
@@ -9,7 +11,7 @@ class MainWindow;
 
 /// The filter of the save command's chooser.
 inline constexpr const char* kReportFileFilter =
-    " Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|";
+    QT_TRANSLATE_NOOP("tallix", " Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|");
 
 /// What the report is written from: the rows of the three totals lists as the window shows
 /// them, in their display order, and totalChars.

@@ -8,7 +8,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLegend>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "present/window_text.h"
 #include "results/fit_text.h"
 
 namespace tallix {
@@ -50,10 +54,10 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(2);
 
     auto* switches = new QHBoxLayout;
-    russian_ = new QRadioButton(QString::fromUtf8("Русские буквы"), this);
-    english_ = new QRadioButton(QString::fromUtf8("Английские буквы"), this);
-    alphabet_ = new QRadioButton(QString::fromUtf8("По алфавиту"), this);
-    byShare_ = new QRadioButton(QString::fromUtf8("По доле"), this);
+    russian_ = new QRadioButton(tr("Русские буквы"), this);
+    english_ = new QRadioButton(tr("Английские буквы"), this);
+    alphabet_ = new QRadioButton(tr("По алфавиту"), this);
+    byShare_ = new QRadioButton(tr("По доле"), this);
     russian_->setObjectName(QStringLiteral("ChartRussian"));
     english_->setObjectName(QStringLiteral("ChartEnglish"));
     alphabet_->setObjectName(QStringLiteral("ChartAlphabet"));
@@ -96,8 +100,8 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     chart_->legend()->setFont(small);
 
     series_ = new QBarSeries;
-    runSet_ = new QBarSet(QString::fromUtf8("Текст"));
-    normSet_ = new QBarSet(QString::fromUtf8("Норма"));
+    runSet_ = new QBarSet(tr("Текст"));
+    normSet_ = new QBarSet(tr("Норма"));
     series_->append(runSet_);
     series_->append(normSet_);
     series_->setBarWidth(0.9);
@@ -125,6 +129,7 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
 
     for (QBarSet* set : {runSet_, normSet_}) {
         connect(set, &QBarSet::hovered, this, [this](bool status, int index) {
+            hoveredBar_ = status ? index : -1;
             if (status) {
                 QToolTip::showText(QCursor::pos(), ToolTipOf(index), view_);
             } else {
@@ -132,21 +137,29 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
             }
         });
     }
+    // The view answers the toolkit's tooltip event itself, with the tooltip of the item under
+    // the mouse, which the bars have none of: that hid the bar's text at once.
+    view_->viewport()->installEventFilter(this);
+
+    readLabel_ = new QLabel(this);
+    readLabel_->setObjectName(QStringLiteral("ChartRead"));
 
     fitLabel_ = new QLabel(this);
     fitLabel_->setObjectName(QStringLiteral("ChartFit"));
     QFont fitFont = font();
     fitFont.setPointSizeF(8);
     fitLabel_->setFont(fitFont);
-    fitLabel_->setToolTip(QString::fromUtf8(
-        "Хи-квадрат: насколько счёт букв текста расходится с нормой (0 — совпадает).\n"
-        "Расстояние: какую долю букв пришлось бы заменить, чтобы доли совпали с нормой.\n"
-        "Индекс совпадений: вероятность, что две случайные буквы текста одинаковы;\n"
-        "шифр простой замены его сохраняет, текст другого языка — нет."));
+    readLabel_->setFont(fitFont);
+    layout->addWidget(readLabel_);
+    fitLabel_->setToolTip(
+        tr("Хи-квадрат: насколько счёт букв текста расходится с нормой (0 — совпадает).\n"
+           "Расстояние: какую долю букв пришлось бы заменить, чтобы доли совпали с нормой.\n"
+           "Индекс совпадений: вероятность, что две случайные буквы текста одинаковы;\n"
+           "шифр простой замены его сохраняет, текст другого языка — нет."));
     layout->addWidget(fitLabel_);
 
     menu_ = new QMenu(this);
-    QAction* save = menu_->addAction(QString::fromUtf8(kSaveChartItem));
+    QAction* save = menu_->addAction(WindowText(kSaveChartItem));
     connect(save, &QAction::triggered, this, &ChartPage::SaveRequested);
 
     Redraw();
@@ -160,9 +173,24 @@ void ChartPage::SetNorm(CharClass c, std::optional<std::vector<double>> shares, 
     Redraw();
 }
 
-void ChartPage::SetRun(std::vector<Count> rus, std::vector<Count> eng) {
+bool ChartPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched == view_->viewport() && hoveredBar_ >= 0) {
+        const QString text = ToolTipOf(hoveredBar_);
+        if (!text.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, view_);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChartPage::SetRun(std::vector<Count> rus, std::vector<Count> eng, QString source,
+                       QString readText) {
     rus_ = std::move(rus);
     eng_ = std::move(eng);
+    source_ = std::move(source);
+    readLabel_->setText(readText);
+    readLabel_->setToolTip(source_);
     hasRun_ = true;
     Redraw();
 }
@@ -186,11 +214,33 @@ void ChartPage::SetOrder(BarOrder order) {
 
 QString ChartPage::ToolTipOf(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= bars_.size()) return {};
-    return QString::fromStdString(
-        BarToolTip(bars_[static_cast<std::size_t>(index)], LocaleFormat()));
+    const LetterBar& bar = bars_[static_cast<std::size_t>(index)];
+    const NumberFormat format = LocaleFormat();
+    const QString share = QString::fromStdString(DecimalText(bar.share, 2, format));
+    const QString label = QString::fromStdString(bar.label);
+    const QString count = QString::fromStdString(CountText(bar.count));
+    if (!bar.normShare) return tr("%1: %2 — %3 %").arg(label, count, share);
+    return tr("%1: %2 — %3 % (норма %4 %)")
+        .arg(label, count, share, QString::fromStdString(DecimalText(*bar.normShare, 2, format)));
 }
 
 QString ChartPage::FitText() const { return fitLabel_->text(); }
+
+QString ChartPage::FitLineText(const LetterFit& fit) const {
+    if (fit.letters == 0) {
+        return shown_ == CharClass::Rus ? tr("Русских букв в тексте нет")
+                                        : tr("Английских букв в тексте нет");
+    }
+    const NumberFormat format = LocaleFormat();
+    const auto decimal = [&format](double value, int places) {
+        return QString::fromStdString(DecimalText(value, places, format));
+    };
+    return tr("Хи-квадрат %1 (%2 ст. свободы), расстояние %3 %, индекс совпадений %4 (у нормы %5)")
+        .arg(decimal(*fit.chiSquare, 2), QString::number(fit.degreesOfFreedom),
+             decimal(*fit.distance, 2),
+             fit.coincidence ? decimal(*fit.coincidence, 4) : QStringLiteral("—"),
+             decimal(fit.normCoincidence, 4));
+}
 
 void ChartPage::Redraw() {
     const Norm& norm = norms_[ClassIndex(shown_)];
@@ -231,18 +281,68 @@ void ChartPage::Redraw() {
         std::copy_n(counts.begin(), std::min(counts.size(), letterCounts.size()),
                     letterCounts.begin());
         fit_ = MeasureFit(letterCounts, *shares);
-        fitLabel_->setText(QString::fromStdString(FitLine(shown_, *fit_, LocaleFormat())));
+        fitLabel_->setText(FitLineText(*fit_));
     } else {
         fit_.reset();
-        fitLabel_->setText(norm.problem.isEmpty() ? QString::fromUtf8("Нормы для сравнения нет")
-                                                  : norm.problem);
+        fitLabel_->setText(norm.problem.isEmpty() ? tr("Нормы для сравнения нет") : norm.problem);
     }
 }
 
 void ChartPage::ShowContextMenu(const QPoint& at) { menu_->popup(view_->mapToGlobal(at)); }
 
+QString ChartPage::ReadText() const { return readLabel_->text(); }
+
+QString ChartPage::SavedTitle() const {
+    QStringList lines;
+    if (!source_.isEmpty()) lines << source_;
+    if (!fitLabel_->text().isEmpty()) {
+        lines << (shown_ == CharClass::Rus ? tr("Русские буквы") : tr("Английские буквы")) +
+                     QStringLiteral(": ") + fitLabel_->text();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QFont TitleFont(const QFont& base) {
+    QFont font = base;
+    font.setPointSizeF(8);
+    return font;
+}
+
+}  // namespace
+
+int ChartPage::TitleHeight() const {
+    const QString title = SavedTitle();
+    if (title.isEmpty()) return 0;
+    const auto lines = static_cast<int>(title.count(QLatin1Char('\n'))) + 1;
+    return QFontMetrics(TitleFont(font())).lineSpacing() * lines + 6;
+}
+
+QSize ChartPage::ImageSize() const {
+    const QSize chartSize = view_->size().isEmpty() ? QSize(620, 240) : view_->size();
+    return {chartSize.width(), chartSize.height() + TitleHeight()};
+}
+
 QByteArray ChartPage::Image(ImageFormat format) const {
-    const QSize size = view_->size().isEmpty() ? QSize(620, 240) : view_->size();
+    const QString title = SavedTitle();
+    const QFont titleFont = TitleFont(font());
+    const QFontMetrics metrics(titleFont);
+    const int titleHeight = TitleHeight();
+    const QSize size = ImageSize();
+    const QSize chartSize(size.width(), size.height() - titleHeight);
+    const auto paint = [&](QPainter& painter) {
+        if (titleHeight > 0) {
+            painter.setFont(titleFont);
+            painter.setPen(Qt::black);
+            int y = 3 + metrics.ascent();
+            for (const QString& line : title.split(QLatin1Char('\n'))) {
+                painter.drawText(4, y, metrics.elidedText(line, Qt::ElideMiddle, size.width() - 8));
+                y += metrics.lineSpacing();
+            }
+        }
+        view_->render(&painter, QRectF(QPointF(0, titleHeight), QSizeF(chartSize)));
+    };
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -251,7 +351,7 @@ QByteArray ChartPage::Image(ImageFormat format) const {
         image.setDevicePixelRatio(2);
         image.fill(Qt::white);
         QPainter painter(&image);
-        view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        paint(painter);
         painter.end();
         image.save(&buffer, "PNG");
     } else {
@@ -260,9 +360,10 @@ QByteArray ChartPage::Image(ImageFormat format) const {
         svg.setSize(size);
         svg.setResolution(96);  // so that the stated size in mm gives the same pixels
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QString::fromUtf8("Диаграмма"));
+        svg.setTitle(tr("Диаграмма"));
+        svg.setDescription(title);
         QPainter painter(&svg);
-        view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        paint(painter);
         painter.end();
     }
     return bytes;

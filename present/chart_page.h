@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -39,7 +40,10 @@ class ChartPage final : public QWidget {
     /// reason, which the line under the chart then shows. Redraws.
     void SetNorm(CharClass c, std::optional<std::vector<double>> shares, QString problem = {});
     /// The letter counts of a run (Rus and Eng, slot s at s - 1); replaces the shown run.
-    void SetRun(std::vector<Count> rus, std::vector<Count> eng);
+    /// `source` names the run's file or folder (the title of a saved chart), `readText` says how
+    /// its files were read (the line above the measures).
+    void SetRun(std::vector<Count> rus, std::vector<Count> eng, QString source = {},
+                QString readText = {});
     /// True once a run has been set.
     bool HasRun() const { return hasRun_; }
 
@@ -54,6 +58,12 @@ class ChartPage final : public QWidget {
     QString ToolTipOf(int index) const;
     /// The line under the chart.
     QString FitText() const;
+    /// The line above it: how the run's files were read.
+    QString ReadText() const;
+    /// The title a saved chart carries: the run's file or folder, then the measures of fit.
+    QString SavedTitle() const;
+    /// The bar the mouse is over (0-based, left to right), or -1.
+    int HoveredBar() const { return hoveredBar_; }
 
     QChart* Chart() const { return chart_; }
     QChartView* View() const { return view_; }
@@ -65,15 +75,25 @@ class ChartPage final : public QWidget {
     /// The chart's context menu: the one item "Сохранить диаграмму...", enabled after a run.
     QMenu* ContextMenu() const { return menu_; }
 
-    /// The chart as the bytes of a PNG file (twice the chart's pixels) or an SVG file.
+    /// The chart as the bytes of a PNG file (twice the chart's pixels) or an SVG file, under the
+    /// lines of SavedTitle.
     QByteArray Image(ImageFormat format) const;
+    /// The size of the saved chart in pixels (a PNG has twice as many): the chart's, and the
+    /// title's lines above it.
+    QSize ImageSize() const;
 
   signals:
     /// "Сохранить диаграмму..." was chosen from the chart's context menu.
     void SaveRequested();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void Redraw();
+    int TitleHeight() const;
+    /// The measures of fit of the shown class as the line under the chart writes them.
+    QString FitLineText(const LetterFit& fit) const;
     void ShowContextMenu(const QPoint& at);
 
     struct Norm {
@@ -100,10 +120,13 @@ class ChartPage final : public QWidget {
     QRadioButton* alphabet_ = nullptr;
     QRadioButton* byShare_ = nullptr;
     QLabel* fitLabel_ = nullptr;
+    QLabel* readLabel_ = nullptr;
+    QString source_;
+    int hoveredBar_ = -1;
     QMenu* menu_ = nullptr;
 };
 
 /// The context menu item of the chart.
-inline constexpr const char* kSaveChartItem = "Сохранить диаграмму...";
+inline constexpr const char* kSaveChartItem = QT_TRANSLATE_NOOP("tallix", "Сохранить диаграмму...");
 
 }  // namespace tallix

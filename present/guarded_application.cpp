@@ -5,6 +5,7 @@
 #include <new>
 
 #include "present/message_boxes.h"
+#include "present/window_text.h"
 
 namespace tallix {
 
@@ -13,7 +14,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
         // What the failed action held is given back by now, so the box has room.
-        const QString text = QString::fromUtf8(kOutOfMemoryText);
+        const QString text = WindowText(kOutOfMemoryText);
         QWidget* owner = activeWindow();
         if (boxes_ != nullptr) {
             boxes_->Show(owner, text);

@@ -13,12 +13,15 @@ namespace tallix {
 /// The menus of the main window. Every item keeps the object name of the layout it was drawn
 /// after, given here beside it.
 struct MainMenus {
-    QMenu* fileMenu = nullptr;         ///< "menu": "Файл"
-    QAction* openFile = nullptr;       ///< "Open": "Открыть файл", Ctrl+O
-    QAction* openFolder = nullptr;     ///< "OpenD": "Открыть папку"
+    QMenu* fileMenu = nullptr;      ///< "menu": "Файл"
+    QAction* openFile = nullptr;    ///< "Open": "Открыть файл", Ctrl+O
+    QAction* openFolder = nullptr;  ///< "OpenD": "Открыть папку", Ctrl+Shift+O
+    /// "Recent": "Недавние", the files and folders opened last (RecentMenu fills it); disabled
+    /// while it is empty.
+    QMenu* recentMenu = nullptr;
     QAction* save = nullptr;           ///< "Save": "Сохранить", Ctrl+S
     QAction* fileSeparator = nullptr;  ///< "asad": separator
-    QAction* exit = nullptr;           ///< "Finish": "Выход", Ctrl+X
+    QAction* exit = nullptr;           ///< "Finish": "Выход", Ctrl+X and Ctrl+Q
     QMenu* optionsMenu = nullptr;      ///< "Options": "Опции" and 168 spaces
     QMenu* codePageMenu = nullptr;     ///< "Kod": "Кодировка"
     QAction* detectItem = nullptr;  ///< "AutoKod": "Автоопределение", checked at start
@@ -27,7 +30,7 @@ struct MainMenus {
     /// from there; the first ("Win") checked, all disabled at start.
     std::array<QAction*, kCodePageCount> pageItems{};
     QMenu* helpMenu = nullptr;  ///< "Help": "Помощь"
-    QAction* about = nullptr;   ///< "about": "О программе"
+    QAction* about = nullptr;   ///< "about": "О программе", F1
 };
 
 /// The item of a code page in the code-page menu.
@@ -36,7 +39,8 @@ inline QAction* PageItem(const MainMenus& menus, CodePage page) {
 }
 
 /// Builds the three menus on `bar` in the order "Файл", "Опции", "Помощь", with their
-/// shortcuts and initial states. The items do nothing until the commands connect to them.
+/// shortcuts and initial states, the captions in the installed language (window_language.h). The
+/// items do nothing until the commands connect to them.
 MainMenus BuildMainMenus(QMenuBar* bar);
 
 }  // namespace tallix

@@ -35,7 +35,7 @@
 #include "present/run_messages.h"
 #include "present/shared_progress.h"
 #include "present/window_geometry.h"
-#include "results/captions.h"
+#include "present/window_text.h"
 
 static void InitPresentResources() { Q_INIT_RESOURCE(present); }
 
@@ -66,14 +66,14 @@ struct LabelLayout {
     const char* caption;
 };
 constexpr LabelLayout kGeneralLabels[3] = {
-    {"Label1", {660, 240, 1875, 315}, "Русские буквы"},
-    {"Label2", {3480, 240, 2355, 315}, "Английские буквы"},
-    {"Label3", {6840, 240, 1995, 315}, "Знаки и цифры"},
+    {"Label1", {660, 240, 1875, 315}, QT_TRANSLATE_NOOP("tallix", "Русские буквы")},
+    {"Label2", {3480, 240, 2355, 315}, QT_TRANSLATE_NOOP("tallix", "Английские буквы")},
+    {"Label3", {6840, 240, 1995, 315}, QT_TRANSLATE_NOOP("tallix", "Знаки и цифры")},
 };
 constexpr LabelLayout kDetailsLabels[3] = {
-    {"Label4", {660, 240, 1935, 375}, "Русские буквы"},
-    {"Label5", {3480, 240, 2355, 315}, "Английские буквы"},
-    {"Label6", {6840, 240, 1875, 375}, "Знаки и цифры"},
+    {"Label4", {660, 240, 1935, 375}, QT_TRANSLATE_NOOP("tallix", "Русские буквы")},
+    {"Label5", {3480, 240, 2355, 315}, QT_TRANSLATE_NOOP("tallix", "Английские буквы")},
+    {"Label6", {6840, 240, 1875, 375}, QT_TRANSLATE_NOOP("tallix", "Знаки и цифры")},
 };
 constexpr int kListLefts[3] = {60, 3180, 6300};
 constexpr int kListTop = 600;
@@ -158,8 +158,8 @@ void MainWindow::BuildControls() {
     pageTabs_->setFont(LayoutFont("Times New Roman CYR", 9.75));
     pageTabs_->setDrawBase(false);
     pageTabs_->setExpanding(false);
-    pageTabs_->addTab(QString::fromUtf8("Общая статистика"));
-    pageTabs_->addTab(QString::fromUtf8("Детали"));
+    pageTabs_->addTab(tr("Общая статистика"));
+    pageTabs_->addTab(tr("Детали"));
     const int tabHeight = pageTabs_->sizeHint().height();
     pageTabs_->setGeometry(tsRect.left(), tsRect.top(), tsRect.width(), tabHeight);
 
@@ -179,7 +179,7 @@ void MainWindow::BuildControls() {
         frame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
         const LabelLayout* labels = page == 0 ? kGeneralLabels : kDetailsLabels;
         for (int i = 0; i < 3; ++i) {
-            auto* label = new QLabel(QString::fromUtf8(labels[i].caption), frame);
+            auto* label = new QLabel(WindowText(labels[i].caption), frame);
             label->setObjectName(QString::fromLatin1(labels[i].name));
             label->setFont(labelFont);
             label->setGeometry(PxRect(labels[i].rect));
@@ -191,7 +191,7 @@ void MainWindow::BuildControls() {
         pageFrames_[static_cast<std::size_t>(page)] = frame;
     }
     // The chart page: the third tab, over the same display area as the two list pages.
-    pageTabs_->addTab(QString::fromUtf8("Диаграмма"));
+    pageTabs_->addTab(tr("Диаграмма"));
     auto* chartFrame = new QFrame(client_);
     chartFrame->setObjectName(QStringLiteral("Frame2"));
     chartFrame->setFrameStyle(QFrame::NoFrame);
@@ -225,7 +225,7 @@ void MainWindow::BuildControls() {
     progressBar_->setValue(0);
     progressBar_->setGeometry(PxRect(kProgressBar));
 
-    startButton_ = new QPushButton(QString::fromUtf8("Рассчёт"), client_);
+    startButton_ = new QPushButton(tr("Рассчёт"), client_);
     startButton_->setObjectName(QStringLiteral("Command1"));
     startButton_->setFont(LayoutFont("Times New Roman", 14.25));
     startButton_->setGeometry(PxRect(kCommand1));
@@ -238,7 +238,7 @@ bool MainWindow::Load() {
     state_.Load();
     startButton_->setEnabled(false);
     if (services_.anotherCopyRunning && services_.anotherCopyRunning()) {
-        messageBoxes().Show(nullptr, QString::fromUtf8("Проект уже запущен!"),
+        messageBoxes().Show(nullptr, tr("Проект уже запущен!"),
                             QString::fromUtf8(ProgramInfo::kTitle));
         return false;
     }
@@ -271,25 +271,30 @@ void MainWindow::LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& l
         if (shares != nullptr) {
             chart_->SetNorm(c, *shares);
         } else {
-            const std::string why = norm ? "в норме нет букв этого языка" : norm.error();
-            chart_->SetNorm(
-                c, std::nullopt,
-                QString::fromUtf8("Норма не прочитана: ") + QString::fromStdString(why));
+            const QString why =
+                norm ? tr("в норме нет букв этого языка") : QString::fromStdString(norm.error());
+            chart_->SetNorm(c, std::nullopt, tr("Норма не прочитана: %1").arg(why));
         }
     }
 }
 
-void MainWindow::RefreshChart() {
+void MainWindow::RefreshChart(const RunOutcome& outcome) {
     std::vector<Count> rus, eng;
     for (int s = 1; s <= kRusSlots; ++s) rus.push_back(state_.Total(CharClass::Rus, s));
     for (int s = 1; s <= kEngSlots; ++s) eng.push_back(state_.Total(CharClass::Eng, s));
-    chart_->SetRun(std::move(rus), std::move(eng));
+    const std::string& source =
+        outcome.kind == RunKind::Folder ? state_.folderPath : state_.filePath;
+    const QString read = PagesReadText(outcome, state_.codePage.detect);
+    chart_->SetRun(std::move(rus), std::move(eng), PathText(source), read);
+    pageTabs_->setTabToolTip(1, read);
 }
 
 void MainWindow::ShowRows(const ResultLists& lists) {
     for (int i = 0; i < kListCount; ++i) {
         const auto id = static_cast<ListId>(i);
-        lists_[static_cast<std::size_t>(i)]->ShowRows(lists[id]);
+        // Record files of a folder run are named within the folder; their tooltips say where.
+        lists_[static_cast<std::size_t>(i)]->ShowRows(
+            lists[id], state_.folderOpened ? PathText(state_.folderPath) : QString());
     }
 }
 
@@ -301,26 +306,25 @@ void MainWindow::FileChosen(const std::string& path) {
     state_.filePath = path;
     state_.fileOpened = true;
     state_.folderOpened = false;
-    setWindowTitle(QString::fromUtf8(kFileChosenCaption) + PathText(path));
+    setWindowTitle(WindowText(kFileChosenCaption) + PathText(path));
     startButton_->setEnabled(true);
-    startButton_->setText(QString::fromUtf8(kFileChosenButton));
+    startButton_->setText(WindowText(kFileChosenButton));
 }
 
 void MainWindow::FolderChosen(const std::string& path) {
     state_.folderPath = path;
     state_.folderOpened = true;
     state_.fileOpened = false;
-    setWindowTitle(QString::fromUtf8(kFolderChosenCaption) + PathText(path));
+    setWindowTitle(WindowText(kFolderChosenCaption) + PathText(path));
     startButton_->setEnabled(true);
-    startButton_->setText(QString::fromUtf8(kFolderChosenButton));
+    startButton_->setText(WindowText(kFolderChosenButton));
 }
 
 void MainWindow::StartRun() {
     if (running_) return;
     if (!state_.fileOpened && !state_.folderOpened) {
         lastOutcome_ = RunOutcome{};
-        messageBoxes().Show(this, QString::fromUtf8(kNothingChosenText),
-                            QString::fromUtf8(kNothingChosenTitle));
+        messageBoxes().Show(this, WindowText(kNothingChosenText), WindowText(kNothingChosenTitle));
         emit RunFinished();
         return;
     }
@@ -329,7 +333,7 @@ void MainWindow::StartRun() {
         outcome = CountOffThread();
     } catch (const std::bad_alloc&) {
         // The run is over and nothing of it kept; what it held is given back, so the box has room.
-        messageBoxes().Show(this, QString::fromUtf8(kOutOfMemoryText));
+        messageBoxes().Show(this, WindowText(kOutOfMemoryText));
         emit RunFinished();
         return;
     }
@@ -345,9 +349,8 @@ void MainWindow::StartRun() {
     } else {
         const NumberFormat format = LocaleNumberFormat();
         ShowRows(BuildRows(state_, format));
-        RefreshChart();
-        setWindowTitle(
-            QString::fromStdString(RunCaption(outcome.seconds, state_.totalChars, format)));
+        RefreshChart(outcome);
+        setWindowTitle(RunCaptionText(outcome.seconds, state_.totalChars, format));
         if (!outcome.allAsPlanned()) messageBoxes().Show(this, NotCountedText(outcome));
     }
     lastOutcome_ = std::move(outcome);
@@ -358,7 +361,7 @@ RunOutcome MainWindow::CountOffThread() {
     running_ = true;
     const auto done = qScopeGuard([this] { running_ = false; });
     const QString captionBefore = windowTitle();
-    setWindowTitle(QString::fromUtf8(kRunningCaption));
+    setWindowTitle(WindowText(kRunningCaption));
     progress_.Reset();
     progressBar_->setValue(0);
     closedDuringRun_ = false;

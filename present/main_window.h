@@ -121,8 +121,9 @@ class MainWindow final : public QMainWindow {
     void UpdateClock();
     /// The run itself, on worker threads: takes its statistics over unless it was stopped.
     RunOutcome CountOffThread();
-    /// The chart page takes the letter counts of the run that just ended.
-    void RefreshChart();
+    /// The chart page takes the letter counts of the run that just ended, its name and how its
+    /// files were read.
+    void RefreshChart(const RunOutcome& outcome);
 
     Services services_;
     StatsState state_;

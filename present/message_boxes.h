@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <string_view>
 
@@ -24,7 +25,8 @@ class QtMessageBoxes final : public MessageBoxes {
 };
 
 /// The text of the box shown when an action ran out of memory.
-inline constexpr const char* kOutOfMemoryText = "Не хватило памяти: действие прервано.";
+inline constexpr const char* kOutOfMemoryText =
+    QT_TRANSLATE_NOOP("tallix", "Не хватило памяти: действие прервано.");
 
 /// The title a box shows for `title`: the program's title when it names none.
 QString MessageBoxTitle(const QString& title);

@@ -1,7 +1,8 @@
 #include "present/result_list.h"
 
-#include <QFile>
 #include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include "present/window_geometry.h"
 
@@ -9,25 +10,20 @@ namespace tallix {
 
 namespace {
 
-struct ColumnLayout {
-    const char* caption;
-    int widthTwips;
-};
+using ColumnWidths = std::array<int, 3>;
 
-using ListColumns = std::array<ColumnLayout, 3>;
-
-ListColumns ColumnsOf(ListId id) {
+// The widths of the layout, in twips.
+ColumnWidths WidthsOf(ListId id) {
     switch (id) {
         case ListId::RusTotals:
         case ListId::EngTotals:
-            return {{{"Буква", 700}, {"Количество", 1440}, {"%", 700}}};
+            return {700, 1440, 700};
         case ListId::SignTotals:
-            return {{{"Знак", 550}, {"Количество", 1440}, {"%", 700}}};
+            return {550, 1440, 700};
         case ListId::RusRecords:
         case ListId::EngRecords:
-            return {{{"Буква", 700}, {"%", 700}, {"Файл", 1440}}};
         case ListId::SignRecords:
-            return {{{"Знак", 700}, {"%", 700}, {"Файл", 1440}}};
+            return {700, 700, 1440};
     }
     return {};
 }
@@ -50,21 +46,34 @@ const char* ObjectNameOf(ListId id) {
     return "";
 }
 
+// The toolkit draws a header's arrow pointing down for an ascending sort; the lists point it
+// the way the values grow, up.
+class HeaderArrowStyle final : public QProxyStyle {
+  public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorHeaderArrow) {
+            if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
+                QStyleOptionHeader flipped = *header;
+                if (header->sortIndicator == QStyleOptionHeader::SortDown) {
+                    flipped.sortIndicator = QStyleOptionHeader::SortUp;
+                } else if (header->sortIndicator == QStyleOptionHeader::SortUp) {
+                    flipped.sortIndicator = QStyleOptionHeader::SortDown;
+                }
+                QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 }  // namespace
 
-QString CellDisplayText(ListId id, int column, const std::string& cell) {
-    // Plain letters: the picture symbols for control codes are missing from the common faces.
-    if (column == 0 && cell == "\x7f") return QStringLiteral("DEL");
-    if (column == 2 && !IsTotalsList(id)) {
-        // File names are raw bytes; decodeName keeps what is valid UTF-8 and marks the rest.
-        return QFile::decodeName(QByteArray::fromStdString(cell));
-    }
-    return QString::fromStdString(cell);
-}
-
-ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id) {
+ResultList::ResultList(ListId id, QWidget* parent)
+    : QTreeView(parent), id_(id), model_(new ResultTableModel(id, this)) {
     setObjectName(QString::fromLatin1(ObjectNameOf(id)));
-    setColumnCount(3);
+    setModel(model_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -78,23 +87,33 @@ ResultList::ResultList(ListId id, QWidget* parent) : QTreeWidget(parent), id_(id
     small.setPointSizeF(8.0);
     setFont(small);
 
-    const ListColumns columns = ColumnsOf(id);
-    QStringList captions;
-    for (const ColumnLayout& c : columns) captions << QString::fromUtf8(c.caption);
-    setHeaderLabels(captions);
     QHeaderView* head = header();
+    auto* arrows = new HeaderArrowStyle;
+    arrows->setParent(head);
+    head->setStyle(arrows);
     head->setStretchLastSection(false);
     head->setSectionsMovable(false);
     head->setSectionsClickable(true);
     // The arrow comes with the user's first choice of a column: until then the narrow headers
     // keep their whole captions, as the layout has them.
     head->setSortIndicatorShown(false);
-    for (int i = 0; i < 3; ++i) {
-        setColumnWidth(i, Px(columns[static_cast<std::size_t>(i)].widthTwips));
-    }
+    for (int i = 0; i < 3; ++i) setColumnWidth(i, layoutWidth(i));
     head->setSortIndicator(sortedBy_, Qt::AscendingOrder);
     connect(head, &QHeaderView::sectionClicked, this,
             [this](int logicalIndex) { SortByColumn(logicalIndex); });
+}
+
+int ResultList::layoutWidth(int column) const {
+    if (column < 0 || column > 2) return 0;
+    return Px(WidthsOf(id_)[static_cast<std::size_t>(column)]);
+}
+
+QString ResultList::cellText(int row, int column) const {
+    return model_->index(row, column).data().toString();
+}
+
+QString ResultList::headerText(int column) const {
+    return model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 void ResultList::SortByColumn(int column) {
@@ -107,39 +126,27 @@ void ResultList::SortByColumn(int column) {
         sortedBy_ = column;
         direction_ = SortDirection::Ascending;
     }
-    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
-    const bool hasCurrent = current >= 0 && static_cast<std::size_t>(current) < rows_.size();
-    const SlotRef currentSlot =
-        hasCurrent ? rows_[static_cast<std::size_t>(current)].slot : SlotRef{};
-    SortAndFill();
-    if (!hasCurrent) return;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].slot == currentSlot) setCurrentItem(topLevelItem(static_cast<int>(i)));
+    const Qt::SortOrder order =
+        direction_ == SortDirection::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    header()->setSortIndicator(sortedBy_, order);
+    model_->sort(sortedBy_, order);  // the current row is a persistent index: it stays current
+    FitSortColumn();
+}
+
+void ResultList::FitSortColumn() {
+    if (!header()->isSortIndicatorShown()) return;
+    for (int i = 0; i < 3; ++i) {
+        const int wanted = i == sortedBy_ ? header()->sectionSizeHint(i) : 0;
+        setColumnWidth(i, std::max(layoutWidth(i), wanted));
     }
 }
 
-void ResultList::ShowRows(const ResultRows& rows) {
-    rows_ = rows;
-    SortAndFill();
-}
-
-void ResultList::SortAndFill() {
-    SortListRows(id_, rows_, sortedBy_, direction_);
+void ResultList::ShowRows(const ResultRows& rows, const QString& folder) {
+    model_->SetFolder(folder);
+    model_->SetRows(rows, sortedBy_, direction_);
     header()->setSortIndicator(sortedBy_, direction_ == SortDirection::Ascending
                                               ? Qt::AscendingOrder
                                               : Qt::DescendingOrder);
-    clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows_.size()));
-    for (const ResultRow& row : rows_) {
-        auto* item = new QTreeWidgetItem;
-        for (int col = 0; col < 3; ++col) {
-            item->setText(col, CellDisplayText(id_, col, row.cells[static_cast<std::size_t>(col)]));
-        }
-        item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-        items << item;
-    }
-    addTopLevelItems(items);
 }
 
 }  // namespace tallix

@@ -1,28 +1,26 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
+#include "present/result_model.h"
 #include "results/rows.h"
 #include "results/sort_order.h"
 
 namespace tallix {
 
-/// The text a cell shows for a cell of the core's rows: the label of code 127, a control
-/// character, as "DEL", file names that are not valid UTF-8 decoded
-/// leniently. Only the display changes; sorting and the report use the cell itself.
-QString CellDisplayText(ListId id, int column, const std::string& cell);
-
-/// A result list: three columns with the captions and widths of its kind. The list holds the
-/// rows it shows, sorted by one column (SortListRows: numbers by value, texts by
+/// A result list: a view of three columns over its ResultTableModel, with the captions and
+/// widths of its kind. The rows are sorted by one column (SortRows: numbers by value, texts by
 /// CompareCellText), which a click on a column header chooses, in a direction that a second
-/// click on the same header reverses; the header's arrow shows column and direction, and the
-/// items only display the rows.
-class ResultList final : public QTreeWidget {
+/// click on the same header reverses; the header's arrow shows column and direction, pointing
+/// up while the rows ascend. The sort column grows when its caption and the arrow need more
+/// than the layout's width, so that the caption stays whole.
+class ResultList final : public QTreeView {
     Q_OBJECT
   public:
     ResultList(ListId id, QWidget* parent);
 
     ListId id() const { return id_; }
+    ResultTableModel* tableModel() const { return model_; }
     /// The 0-based column the rows are sorted by; 0 (the character) until a header is clicked.
     int sortedBy() const { return sortedBy_; }
     /// The direction of the sort; ascending until the sort column's header is clicked again.
@@ -32,18 +30,25 @@ class ResultList final : public QTreeWidget {
     /// The list sorts at once, keeps column and direction across later fillings, and the current
     /// row stays current.
     void SortByColumn(int column);
-    /// Replaces every row by `rows`, sorted by the sort column in the list's direction.
-    void ShowRows(const ResultRows& rows);
+    /// Replaces every row by `rows`, sorted by the sort column in the list's direction; the names
+    /// of record files lie in `folder` (empty for whole paths).
+    void ShowRows(const ResultRows& rows, const QString& folder = {});
     /// The rows in the order the list shows them.
-    const ResultRows& shownRows() const { return rows_; }
+    const ResultRows& shownRows() const { return model_->rows(); }
+    /// The number of rows, the text a cell shows and a column's caption.
+    int rowCount() const { return model_->rowCount(); }
+    QString cellText(int row, int column) const;
+    QString headerText(int column) const;
+    /// The width the layout gives column `column`, in pixels.
+    int layoutWidth(int column) const;
 
   private:
-    void SortAndFill();
+    void FitSortColumn();
 
     ListId id_;
+    ResultTableModel* model_ = nullptr;
     int sortedBy_ = kDefaultSortColumn;
     SortDirection direction_ = SortDirection::Ascending;
-    ResultRows rows_;
 };
 
 }  // namespace tallix

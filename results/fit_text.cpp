@@ -32,11 +32,4 @@ std::string FitLine(CharClass c, const LetterFit& fit, const NumberFormat& forma
     return line;
 }
 
-std::string BarToolTip(const LetterBar& bar, const NumberFormat& format) {
-    std::string text =
-        bar.label + ": " + CountText(bar.count) + " — " + DecimalText(bar.share, 2, format) + " %";
-    if (bar.normShare) text += " (норма " + DecimalText(*bar.normShare, 2, format) + " %)";
-    return text;
-}
-
 }  // namespace tallix

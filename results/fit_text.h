@@ -13,13 +13,9 @@ namespace tallix {
 /// 2 places of 46.2478 give "46.25". Independent of the C locale.
 std::string DecimalText(double value, int places, const NumberFormat& format);
 
-/// The measures of fit of a class as the chart page writes them under the chart (UTF-8), e.g.
+/// The measures of fit of a class as the report writes them (UTF-8), e.g.
 /// "Хи-квадрат 46,25 (32 ст. свободы), расстояние 11,49 %, индекс совпадений 0,0555
 /// (у нормы 0,0558)"; "Русских букв в тексте нет" without letters.
 std::string FitLine(CharClass c, const LetterFit& fit, const NumberFormat& format);
-
-/// What hovering a bar shows (UTF-8): "О: 123 — 10,53 % (норма 10,97 %)"; without a norm the
-/// part in brackets is left out.
-std::string BarToolTip(const LetterBar& bar, const NumberFormat& format);
 
 }  // namespace tallix

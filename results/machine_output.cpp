@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "results/run_json.h"
+#include "results/sort_order.h"
 #include "results/text_escape.h"
 
 namespace tallix {
@@ -19,7 +20,9 @@ void ForEachCharacter(const ResultLists& rows,
                       const std::function<void(const ResultRow&, const ResultRow&)>& each) {
     for (CharClass c : kAllClasses) {
         const ResultRows& records = rows[RecordsListOf(c)];  // in slot order
-        for (const ResultRow& r : SortedRows(rows[TotalsListOf(c)], kDefaultSortColumn)) {
+        ResultRows totals = rows[TotalsListOf(c)];
+        SortRows(TotalsListOf(c), totals, kDefaultSortColumn);
+        for (const ResultRow& r : totals) {
             each(r, records[static_cast<std::size_t>(r.slot.slot - 1)]);
         }
     }

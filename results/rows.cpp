@@ -20,8 +20,13 @@ ResultLists BuildRows(const StatsState& st, const NumberFormat& format) {
             if (IsTotalsList(id)) {
                 row.cells[1] = CountText(st.Total(c, s));
                 row.cells[2] = ShareText(st.Total(c, s), st.totalChars, format);
+                row.values[1] = static_cast<double>(st.Total(c, s));
+                row.values[2] = st.totalChars <= 0 ? 0.0
+                                                   : 100.0 * static_cast<double>(st.Total(c, s)) /
+                                                         static_cast<double>(st.totalChars);
             } else {
                 row.cells[1] = BestShareText(st.RecordShare(c, s), format);
+                row.values[1] = static_cast<double>(st.RecordShare(c, s));
                 row.cells[2] = st.RecordFile(c, s);
             }
             rows.push_back(std::move(row));
@@ -57,20 +62,6 @@ int CompareCellText(std::string_view a, std::string_view b) {
     if (i < a.size()) return 1;
     if (j < b.size()) return -1;
     return 0;
-}
-
-void SortRows(ResultRows& rows, int column) {
-    const auto c = static_cast<std::size_t>(column);
-    std::sort(rows.begin(), rows.end(), [c](const ResultRow& x, const ResultRow& y) {
-        const int order = CompareCellText(x.cells[c], y.cells[c]);
-        if (order != 0) return order < 0;
-        return FlatIndex(x.slot.cls, x.slot.slot) < FlatIndex(y.slot.cls, y.slot.slot);
-    });
-}
-
-ResultRows SortedRows(ResultRows rows, int column) {
-    SortRows(rows, column);
-    return rows;
 }
 
 }  // namespace tallix

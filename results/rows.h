@@ -48,10 +48,13 @@ constexpr ListId RecordsListOf(CharClass c) { return static_cast<ListId>(static_
 /// The one row type of every list, the report and the machine outputs: the slot it shows and its
 /// three cells. In a totals list: label, count text, share text of the run total; in a records
 /// list: label, record share text, record file. Cells are UTF-8, except the record file, which
-/// holds the file name's raw bytes.
+/// holds the file name's raw bytes. Beside the texts the row keeps the numbers they were written
+/// from, by which the lists sort: the count and the share in percent of a totals row, the record
+/// share of a records row; 0 beside a text.
 struct ResultRow {
     SlotRef slot;
     std::array<std::string, 3> cells;
+    std::array<double, 3> values{};
 };
 
 using ResultRows = std::vector<ResultRow>;
@@ -71,13 +74,6 @@ ResultLists BuildRows(const StatsState& st, const NumberFormat& format);
 /// right after Е and ё right after е. Bytes that are not valid UTF-8 sort after every character,
 /// by value. Negative, zero or positive like strcmp.
 int CompareCellText(std::string_view a, std::string_view b);
-
-/// Puts rows in ascending order of the text of `column` (0..2); rows of equal text stand in
-/// slot order, so the order never depends on the order before.
-void SortRows(ResultRows& rows, int column);
-
-/// A copy of `rows` sorted by `column` (SortRows).
-ResultRows SortedRows(ResultRows rows, int column);
 
 /// The column a list sorts by until the user chooses another: the label.
 inline constexpr int kDefaultSortColumn = 0;

@@ -18,6 +18,7 @@
 #include "platform/posix_file_system.h"
 #include "results/report.h"
 #include "results/rows.h"
+#include "results/sort_order.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -49,7 +50,7 @@ std::string ExpectedReport(const fs::path& path, const NumberFormat& format = {}
     RunCount(st, files);
     ResultLists lists = BuildRows(st, format);
     for (ListId id : {ListId::RusTotals, ListId::EngTotals, ListId::SignTotals})
-        SortRows(lists[id], 0);
+        SortRows(id, lists[id], 0);
     return BuildReport({lists[ListId::RusTotals], lists[ListId::EngTotals],
                         lists[ListId::SignTotals], st.totalChars});
 }

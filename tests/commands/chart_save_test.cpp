@@ -94,11 +94,11 @@ class ChartSaveTest : public QObject {
         if (svg) {
             QSvgRenderer renderer(bytes);
             QVERIFY(renderer.isValid());
-            QCOMPARE(renderer.viewBox().size(), f.form.chartPage()->View()->size());
+            QCOMPARE(renderer.viewBox().size(), f.form.chartPage()->ImageSize());
         } else {
             QImage image;
             QVERIFY(image.loadFromData(bytes, "PNG"));
-            QCOMPARE(image.size(), f.form.chartPage()->View()->size() * 2);
+            QCOMPARE(image.size(), f.form.chartPage()->ImageSize() * 2);
         }
     }
 

@@ -249,7 +249,7 @@ class MenuCommandsTest : public QObject {
         const QString text = f.boxes.shown[0].text;
         QCOMPARE(f.boxes.shown[0].title, QString("TALLIX"));
         QCOMPARE(text,
-                 QString("\r\nНакатал команда Tallix\r\nПишите письма на tallix@example.org"));
+                 QString("\r\nНакатала команда Tallix\r\nПишите письма на tallix@example.org"));
         QCOMPARE(text.split("\r\n").size(), 3);
         QCOMPARE(f.Caption(), QString("Tallix 1.2"));
     }

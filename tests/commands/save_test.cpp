@@ -42,9 +42,9 @@ std::string ExpectedReport(const CommandsFixture& f, int lvColumn,
     ResultRows lv = f.form.list(ListId::RusTotals)->shownRows();
     ResultRows lv1 = f.form.list(ListId::EngTotals)->shownRows();
     ResultRows lv2 = f.form.list(ListId::SignTotals)->shownRows();
-    SortListRows(ListId::RusTotals, lv, lvColumn, lvDirection);
-    SortRows(lv1, 0);
-    SortRows(lv2, 0);
+    SortRows(ListId::RusTotals, lv, lvColumn, lvDirection);
+    SortRows(ListId::EngTotals, lv1, 0);
+    SortRows(ListId::SignTotals, lv2, 0);
     return BuildReport({lv, lv1, lv2, f.St().totalChars});
 }
 
@@ -119,7 +119,7 @@ class SaveTest : public QObject {
         QVERIFY(report != ExpectedReport(f, 1));
         QVERIFY(report != ExpectedReport(f, 0));
         // Saving changes nothing in the window.
-        QCOMPARE(f.form.list(ListId::RusTotals)->sortColumn(), 1);
+        QCOMPARE(f.form.list(ListId::RusTotals)->sortedBy(), 1);
         QCOMPARE(f.form.list(ListId::RusTotals)->direction(), SortDirection::Descending);
         QVERIFY(f.Caption().startsWith("Время-> "));
     }

@@ -1,8 +1,6 @@
 // The window in the user's language beyond its own texts: Qt's dialogs under a Russian locale,
 // and the system's error texts in the boxes.
 
-#include "present/toolkit_translations.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -17,6 +15,7 @@
 #include "commands/choosers.h"
 #include "platform/posix_file_system.h"
 #include "present/main_window.h"
+#include "present/window_language.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -26,7 +25,7 @@ class ToolkitTranslationsTest : public QObject {
 
   private slots:
     void choosersSpeakRussian() {
-        QVERIFY2(LoadToolkitTranslations(*qApp, QLocale(QLocale::Russian, QLocale::Russia)),
+        QVERIFY2(InstallWindowTranslations(*qApp, WindowLanguage::Russian),
                  "no Russian translations of Qt (package qt6-translations-l10n)");
         QStringList seen;
         const auto look = [&seen] {

@@ -21,7 +21,7 @@ if [ "$has_cli" = 1 ]; then
   expected+=(bin/tallix-cli share/man/man1/tallix-cli.1.gz share/tallix/slurm/tallix-array.sh)
 fi
 if [ "$has_gui" = 1 ]; then
-  expected+=(bin/tallix share/man/man1/tallix.1.gz
+  expected+=(bin/tallix share/man/man1/tallix.1.gz share/tallix/translations/tallix_en.qm
              share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml
              share/icons/hicolor/scalable/apps/tallix.svg)
   for n in "${sizes[@]}"; do expected+=("share/icons/hicolor/${n}x${n}/apps/tallix.png"); done

@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -192,12 +193,19 @@ class ChartPageTest : public QObject {
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         page.SetNorm(CharClass::Rus, RusNorm());
-        page.SetRun(RusCounts(), EngCounts());
+        page.SetRun(RusCounts(), EngCounts(), "/texts/книга.txt");
         QCoreApplication::processEvents();
+        // The saved chart says what it is of: the run's file, then the measures of fit.
+        const QStringList title = page.SavedTitle().split('\n');
+        QCOMPARE(title.size(), 2);
+        QCOMPARE(title[0], QString("/texts/книга.txt"));
+        QCOMPARE(title[1], "Русские буквы: " + page.FitText());
+        QVERIFY(page.ImageSize().height() > page.View()->height());
+        QCOMPARE(page.ImageSize().width(), page.View()->width());
 
         QImage png;
         QVERIFY(png.loadFromData(page.Image(ChartPage::ImageFormat::Png), "PNG"));
-        QCOMPARE(png.size(), page.View()->size() * 2);
+        QCOMPARE(png.size(), page.ImageSize() * 2);
         // The bars of both sets are drawn: their colours cover part of the picture.
         QVERIFY(ShareOfColour(png, page.RunSet()->color()) > 0.002);
         QVERIFY(ShareOfColour(png, page.NormSet()->color()) > 0.002);
@@ -206,14 +214,35 @@ class ChartPageTest : public QObject {
         QVERIFY(svg.startsWith("<?xml"));
         QSvgRenderer renderer(svg);
         QVERIFY(renderer.isValid());
-        QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), page.View()->size()));
-        QImage drawn(page.View()->size(), QImage::Format_ARGB32);
+        QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), page.ImageSize()));
+        QImage drawn(page.ImageSize(), QImage::Format_ARGB32);
         drawn.fill(Qt::white);
         QPainter painter(&drawn);
         renderer.render(&painter);
         painter.end();
         QVERIFY(ShareOfColour(drawn, page.RunSet()->color()) > 0.002);
         QVERIFY(svg.contains("Диаграмма"));
+        QVERIFY(svg.contains("/texts/книга.txt"));
+    }
+
+    void barsShowTheirTooltipWhileHovered() {
+        ChartPage page;
+        page.resize(633, 297);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.SetNorm(CharClass::Rus, RusNorm());
+        page.SetRun(RusCounts(), EngCounts());
+        emit page.RunSet()->hovered(true, 2);
+        QCOMPARE(page.HoveredBar(), 2);
+        // The toolkit's tooltip event comes a moment later; the view's own answer to it (the
+        // tooltip of the item under the mouse, which a bar has none of) hid the bar's text.
+        QWidget* viewport = page.View()->viewport();
+        const QPoint at = viewport->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QTRY_COMPARE(QToolTip::text(), page.ToolTipOf(2));
+        emit page.RunSet()->hovered(false, 2);
+        QCOMPARE(page.HoveredBar(), -1);
     }
 };
 

@@ -67,7 +67,7 @@ void ChooseFolder(MainWindow& form, const QString& path) {
     form.startButton()->setEnabled(true);
 }
 
-QString Header(const ResultList* list, int column) { return list->headerItem()->text(column); }
+QString Header(const ResultList* list, int column) { return list->headerText(column); }
 
 }  // namespace
 
@@ -172,12 +172,12 @@ class MainWindowTest : public QObject {
         QFETCH(QList<int>, widths);
         Window w;
         ResultList* lv = w.form.list(static_cast<ListId>(list));
-        QCOMPARE(lv->columnCount(), 3);
+        QCOMPARE(lv->tableModel()->columnCount(), 3);
         for (int c = 0; c < 3; ++c) {
             QCOMPARE(Header(lv, c), captions[c]);
             QCOMPARE(lv->columnWidth(c), widths[c]);
         }
-        QCOMPARE(lv->topLevelItemCount(), 0);
+        QCOMPARE(lv->rowCount(), 0);
         QCOMPARE(lv->sortedBy(), 0);
     }
 
@@ -232,13 +232,18 @@ class MainWindowTest : public QObject {
             names << a->objectName();
             captions << (a->isSeparator() ? QString("-") : a->text());
         }
-        QCOMPARE(names, (QStringList{"Open", "OpenD", "Save", "asad", "Finish"}));
-        QCOMPARE(captions,
-                 (QStringList{"Открыть файл", "Открыть папку", "Сохранить", "-", "Выход"}));
+        QCOMPARE(names, (QStringList{"Open", "OpenD", "Recent", "Save", "asad", "Finish"}));
+        QCOMPARE(captions, (QStringList{"Открыть файл", "Открыть папку", "Недавние", "Сохранить",
+                                        "-", "Выход"}));
+        QVERIFY2(!m.recentMenu->isEnabled(), "nothing opened yet");
         QCOMPARE(m.openFile->shortcut(), QKeySequence("Ctrl+O"));
-        QVERIFY(m.openFolder->shortcut().isEmpty());
+        QCOMPARE(m.openFolder->shortcut(), QKeySequence("Ctrl+Shift+O"));
         QCOMPARE(m.save->shortcut(), QKeySequence("Ctrl+S"));
+        // The written Ctrl+X is the one the menu shows; Ctrl+Q works beside it.
         QCOMPARE(m.exit->shortcut(), QKeySequence("Ctrl+X"));
+        QCOMPARE(m.exit->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Ctrl+Q")}));
+        QCOMPARE(m.about->shortcut(), QKeySequence("F1"));
 
         QCOMPARE(m.optionsMenu->actions().size(), 1);
         QCOMPARE(m.optionsMenu->actions()[0]->text(), QString("Кодировка"));
@@ -324,7 +329,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(w.boxes.shown[0].text, QString("Пожалуйста откройте какой-нибудь файл"));
         QCOMPARE(w.boxes.shown[0].title, QString("Предупреждение!!!!"));
         QCOMPARE(w.form.windowTitle(), QString("Tallix 1.2"));
-        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 0);
+        QCOMPARE(w.form.list(ListId::RusTotals)->rowCount(), 0);
         QCOMPARE(w.form.stats().totals, before.totals);
         QCOMPARE(w.form.stats().fileOpened, before.fileOpened);
     }
@@ -343,7 +348,7 @@ class MainWindowTest : public QObject {
         ChooseFolder(w.form, dir.path());
         QTest::keyClick(w.form.list(ListId::RusTotals), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(runs.count(), 1);
-        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.list(ListId::RusTotals)->rowCount(), 33);
     }
 
     void folderRunFillsTheListsWithWhatTheCoreComputed() {
@@ -357,13 +362,13 @@ class MainWindowTest : public QObject {
         const ResultLists expected = OneThreadLists(w.form.stats());
         for (ListId id : kAllLists) {
             ResultRows rows = expected[id];
-            SortRows(rows, 0);
+            SortRows(id, rows, 0);
             QVERIFY2(SameRows(w.form.list(id)->shownRows(), rows),
                      qPrintable(w.form.list(id)->objectName()));
         }
-        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
-        QCOMPARE(w.form.list(ListId::EngRecords)->topLevelItemCount(), 26);
-        QCOMPARE(w.form.list(ListId::SignRecords)->topLevelItemCount(), 43);
+        QCOMPARE(w.form.list(ListId::RusTotals)->rowCount(), 33);
+        QCOMPARE(w.form.list(ListId::EngRecords)->rowCount(), 26);
+        QCOMPARE(w.form.list(ListId::SignRecords)->rowCount(), 43);
         const Count total = w.form.stats().totalChars;
         QVERIFY(total > 0);
         QVERIFY(w.form.windowTitle().startsWith("Время-> "));
@@ -371,14 +376,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(w.form.progressBar()->value(), w.form.progressBar()->maximum());
         // The record of "а" (Rus slot 1) was set by one of the two texts.
         auto* lvfile = w.form.list(ListId::RusRecords);
-        const QString file = lvfile->topLevelItem(0)->text(2);
+        const QString file = lvfile->cellText(0, 2);
         QVERIFY(file == "a-win.txt" || file == "b-dos.txt");
 
         // A second run leaves exactly the same rows, not twice as many.
         w.form.StartRun();
-        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.list(ListId::RusTotals)->rowCount(), 33);
         ResultRows rows = expected[ListId::RusTotals];
-        SortRows(rows, 0);
+        SortRows(ListId::RusTotals, rows, 0);
         QVERIFY(SameRows(w.form.list(ListId::RusTotals)->shownRows(), rows));
     }
 
@@ -451,7 +456,7 @@ class MainWindowTest : public QObject {
         const ResultLists core = OneThreadLists(w.form.stats());
         const auto expect = [&](ListId id, int column, SortDirection direction) {
             ResultRows rows = core[id];
-            SortListRows(id, rows, column, direction);
+            SortRows(id, rows, column, direction);
             return rows;
         };
         constexpr auto up = SortDirection::Ascending;
@@ -480,7 +485,7 @@ class MainWindowTest : public QObject {
             const QString what = QString("%1 column %2").arg(list->objectName()).arg(c.column);
             QVERIFY2(SameRows(list->shownRows(), expect(c.list, c.column, c.then)),
                      qPrintable(what));
-            QCOMPARE(list->sortColumn(), c.column);
+            QCOMPARE(list->sortedBy(), c.column);
             QCOMPARE(list->direction(), c.then);
             QVERIFY(list->header()->isSortIndicatorShown());
             QCOMPARE(list->header()->sortIndicatorSection(), c.column);
@@ -504,21 +509,20 @@ class MainWindowTest : public QObject {
         w.form.StartRun();
         for (ListId id : {ListId::SignTotals, ListId::SignRecords}) {
             ResultList* list = w.form.list(id);
-            QTreeWidgetItem* last = nullptr;
-            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QString last;
+            for (int i = 0; i < list->rowCount(); ++i) {
                 const ResultRow& row = list->shownRows()[static_cast<std::size_t>(i)];
                 if (row.slot.slot == 43) {
-                    last = list->topLevelItem(i);
+                    last = list->cellText(i, 0);
                     QCOMPARE(row.cells[0], std::string("\x7f"));
                 }
             }
-            QVERIFY(last);
-            QCOMPARE(last->text(0), QString("DEL"));
+            QCOMPARE(last, QString("DEL"));
             // Every installed face can draw the label, so no empty box shows up whichever
             // face the list ends up with.
             for (const QString& family : QFontDatabase::families()) {
                 const QFontMetrics metrics{QFont(family)};
-                for (const QChar c : last->text(0)) QVERIFY2(metrics.inFont(c), qPrintable(family));
+                for (const QChar c : last) QVERIFY2(metrics.inFont(c), qPrintable(family));
             }
         }
         // Sorting still treats it as code 127: after "~" (126), the last of the signs.
@@ -572,7 +576,7 @@ class MainWindowTest : public QObject {
         QVERIFY(text.startsWith("Не посчитаны файлы: 2 из 5."));
         // The counted files are in the lists all the same.
         QVERIFY(w.form.stats().totalChars > 0);
-        QCOMPARE(w.form.list(ListId::RusTotals)->topLevelItemCount(), 33);
+        QCOMPARE(w.form.list(ListId::RusTotals)->rowCount(), 33);
     }
 
     void filesThatChangedWhileReadAreListedApartFromTheUncounted() {

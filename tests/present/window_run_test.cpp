@@ -116,7 +116,7 @@ class WindowRunTest : public QObject {
         QVERIFY(boxes.shown.empty());
         QVERIFY(form.windowTitle().startsWith("Время-> "));
         QCOMPARE(bar->value(), bar->maximum());
-        QCOMPARE(lv->topLevelItemCount(), 33);
+        QCOMPARE(lv->rowCount(), 33);
         // After the run the window takes input again.
         ClickHeader(lv, 1);
         QCOMPARE(lv->sortedBy(), 1);
@@ -176,7 +176,7 @@ class WindowRunTest : public QObject {
         QVERIFY(boxes.shown.empty());
         QCOMPARE(form.stats().totalChars, Count{0});
         QCOMPARE(form.stats().Total(CharClass::Eng, 1), Count{0});
-        QCOMPARE(form.list(ListId::EngTotals)->topLevelItemCount(), 0);
+        QCOMPARE(form.list(ListId::EngTotals)->rowCount(), 0);
     }
 
     void runThatReadNothingShowsNoProgress_data() {
@@ -240,7 +240,7 @@ class WindowRunTest : public QObject {
         for (int i = 0; i < kListCount; ++i) {
             const auto id = static_cast<ListId>(i);
             ResultRows rows = expected[id];
-            SortRows(rows, 0);
+            SortRows(id, rows, 0);
             QVERIFY2(SameRows(form.list(id)->shownRows(), rows),
                      qPrintable(form.list(id)->objectName()));
         }

@@ -77,7 +77,7 @@ TEST(FitTextTest, DecimalText) {
     }
 }
 
-TEST(FitTextTest, FitLineAndToolTip) {
+TEST(FitTextTest, FitLine) {
     LetterFit fit;
     fit.letters = 400;
     fit.chiSquare = 46.2478;
@@ -96,11 +96,6 @@ TEST(FitTextTest, FitLineAndToolTip) {
               "(у нормы 0.0558)");
     EXPECT_EQ(FitLine(CharClass::Rus, LetterFit{}, kPoint), "Русских букв в тексте нет");
     EXPECT_EQ(FitLine(CharClass::Eng, LetterFit{}, kPoint), "Английских букв в тексте нет");
-
-    LetterBar bar{15, "О", 123, 10.5263, 10.9689};
-    EXPECT_EQ(BarToolTip(bar, kComma), "О: 123 — 10,53 % (норма 10,97 %)");
-    bar.normShare.reset();
-    EXPECT_EQ(BarToolTip(bar, kPoint), "О: 123 — 10.53 %");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/run_count.h"
 #include "results/cp1251_text.h"
 #include "results/rows.h"
+#include "results/sort_order.h"
 
 namespace tallix {
 namespace {
@@ -23,9 +24,9 @@ ReportInput InputFor(const Totals& totals, const NumberFormat& format = {}, int 
     for (const auto& [ref, n] : totals.sums) st.Total(ref.cls, ref.slot) = n;
     st.totalChars = SumOfTotals(st);
     ResultLists lists = BuildRows(st, format);
-    SortRows(lists[ListId::RusTotals], lvSortColumn);
-    SortRows(lists[ListId::EngTotals], 0);
-    SortRows(lists[ListId::SignTotals], 0);
+    SortRows(ListId::RusTotals, lists[ListId::RusTotals], lvSortColumn);
+    SortRows(ListId::EngTotals, lists[ListId::EngTotals], 0);
+    SortRows(ListId::SignTotals, lists[ListId::SignTotals], 0);
     return {lists[ListId::RusTotals], lists[ListId::EngTotals], lists[ListId::SignTotals],
             st.totalChars};
 }
@@ -134,9 +135,9 @@ TEST(ReportWriter, EverySignGivesFortyThreeRowsAndDelIsByte127) {
 }
 
 TEST(ReportWriter, RowsFollowDisplayOrderAndZeroCountsAreLeftOut) {
-    // Sorted by the count column as text: "100" before "20"; Б (0) is not written.
+    // Sorted by the count column: В (20) before А (100); Б (0) is not written.
     const auto lines = ReportLines(InputFor(
-        {{{{CharClass::Rus, 1}, 20}, {{CharClass::Rus, 3}, 100}, {{CharClass::Rus, 2}, 0}}}, {},
+        {{{{CharClass::Rus, 1}, 100}, {{CharClass::Rus, 3}, 20}, {{CharClass::Rus, 2}, 0}}}, {},
         1));
     EXPECT_EQ(lines[3].substr(0, 2), "В");
     EXPECT_EQ(lines[5].substr(0, 2), "А");

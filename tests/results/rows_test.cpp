@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/run_count.h"
+#include "results/sort_order.h"
 
 namespace tallix {
 namespace {
@@ -58,7 +59,7 @@ std::vector<int> SlotsOf(const ResultRows& rows) {
     return slots;
 }
 
-TEST(SortRowsTest, SortsByTextAndBreaksTiesBySlot) {
+TEST(SortRowsTest, SortsByLabelOrCountAndBreaksTiesBySlot) {
     StatsState st;
     st.Total(CharClass::Rus, 1) = 100;  // А
     st.Total(CharClass::Rus, 2) = 20;   // Б
@@ -67,21 +68,21 @@ TEST(SortRowsTest, SortsByTextAndBreaksTiesBySlot) {
     ResultLists lists = BuildRows(st, {"."});
     ResultRows lv = lists[ListId::RusTotals];
 
-    SortRows(lv, 0);
+    SortRows(ListId::RusTotals, lv, 0);
     ASSERT_EQ(lv.size(), 33u);
     EXPECT_EQ(lv[5].cells[0], "Е");
     EXPECT_EQ(lv[6].cells[0], "Ё") << "Ё stands right after Е";
     EXPECT_EQ(lv[7].cells[0], "Ж");
 
-    SortRows(lv, 1);  // counts as text: 0 (29 slots in slot order), 100, 20, 20, 3
+    SortRows(ListId::RusTotals, lv, 1);  // by count: 0 (29 slots in slot order), 3, 20, 20, 100
     const std::vector<int> slots = SlotsOf(lv);
-    EXPECT_EQ(std::vector<int>(slots.end() - 4, slots.end()), (std::vector<int>{1, 2, 33, 6}));
+    EXPECT_EQ(std::vector<int>(slots.end() - 4, slots.end()), (std::vector<int>{6, 2, 33, 1}));
     EXPECT_EQ(slots[0], 3);
     EXPECT_EQ(slots[28], 32);
 
     ResultRows again = lists[ListId::RusTotals];
     std::reverse(again.begin(), again.end());
-    SortRows(again, 1);
+    SortRows(ListId::RusTotals, again, 1);
     EXPECT_EQ(SlotsOf(again), slots) << "the order does not depend on the order before";
 }
 

@@ -1,38 +1,28 @@
-// The order of the lists' rows: numbers by value in either direction, texts as texts, ties in
-// slot order.
+// The order of the lists' rows: numbers by the values beside their texts in either direction,
+// texts as texts, ties in slot order.
 
 #include "results/sort_order.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
-#include <optional>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace tallix {
 namespace {
 
-TEST(NumberTextValue, ReadsTheListsNumberTexts) {
-    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-    const struct {
-        const char* text;
-        std::optional<std::int64_t> value;  // in 1/10000
-    } cases[] = {
-        {"102", 1020000},      {"0", 0},
-        {"12.5", 125000},      {"0,0037", 37},
-        {"99,9963", 999963},   {"3\u066B25", 32500},  // a separator of more than one byte
-        {"100", 1000000},      {"99999999999999999999", kMax},
-        {"", std::nullopt},    {"a.txt", std::nullopt},
-        {"12.", std::nullopt}, {"1.23456", std::nullopt},
-        {"-1", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(NumberTextValue(c.text), c.value) << c.text;
-}
-
+// A row of the texts and, beside them, the numbers they stand for (the comma as separator).
 ResultRow Row(int slot, std::string label, std::string number, std::string last) {
-    return {{CharClass::Rus, slot}, {std::move(label), std::move(number), std::move(last)}};
+    const auto value = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        return std::strtod(text.c_str(), nullptr);
+    };
+    const double numbers[3] = {0, value(number), value(last)};
+    return {{CharClass::Rus, slot},
+            {std::move(label), std::move(number), std::move(last)},
+            {numbers[0], numbers[1], numbers[2]}};
 }
 
 std::vector<int> SlotsOf(const ResultRows& rows) {
@@ -41,7 +31,7 @@ std::vector<int> SlotsOf(const ResultRows& rows) {
     return slots;
 }
 
-TEST(SortListRows, NumbersByValueTextsAsTextTiesInSlotOrder) {
+TEST(SortRows, NumbersByValueTextsAsTextTiesInSlotOrder) {
     // Counts 100, 20, 3, 20 and 0; shares with a comma; the details list's file names.
     const ResultRows totals = {Row(1, "А", "100", "70,4225"), Row(2, "Б", "20", "14,0845"),
                                Row(3, "В", "3", "2,1127"), Row(4, "Г", "20", "14,0845"),
@@ -63,18 +53,18 @@ TEST(SortListRows, NumbersByValueTextsAsTextTiesInSlotOrder) {
     };
     for (const auto& c : cases) {
         ResultRows rows = totals;
-        SortListRows(c.list, rows, c.column, c.direction);
+        SortRows(c.list, rows, c.column, c.direction);
         EXPECT_EQ(SlotsOf(rows), c.slots)
             << "list " << static_cast<int>(c.list) << " column " << c.column << " descending "
             << (c.direction == SortDirection::Descending);
     }
 }
 
-TEST(SortListRows, TheOrderBeforeDoesNotMatter) {
+TEST(SortRows, TheOrderBeforeDoesNotMatter) {
     ResultRows a = {Row(1, "А", "5", ""), Row(2, "Б", "5", ""), Row(3, "В", "7", "")};
     ResultRows b = {a[2], a[1], a[0]};
-    SortListRows(ListId::RusTotals, a, 1, SortDirection::Descending);
-    SortListRows(ListId::RusTotals, b, 1, SortDirection::Descending);
+    SortRows(ListId::RusTotals, a, 1, SortDirection::Descending);
+    SortRows(ListId::RusTotals, b, 1, SortDirection::Descending);
     EXPECT_EQ(SlotsOf(a), (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(SlotsOf(b), SlotsOf(a));
 }

@@ -1,0 +1,88 @@
+#include "present/window_language.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+#include <vector>
+
+#include "platform/data_folder.h"
+
+namespace tallix {
+
+namespace {
+
+// The language part of a locale name or a LANGUAGE entry: "en" of "en_US.UTF-8".
+QByteArray LanguagePart(const QByteArray& name) {
+    qsizetype end = 0;
+    while (end < name.size() && name[end] != '_' && name[end] != '.' && name[end] != '@' &&
+           name[end] != '-') {
+        ++end;
+    }
+    return name.left(end).toLower();
+}
+
+// What this module installed, so that the next call can take it out again.
+std::vector<QPointer<QTranslator>>& Installed() {
+    static std::vector<QPointer<QTranslator>> installed;
+    return installed;
+}
+
+bool Install(QCoreApplication& app, const QString& name, const QString& folder) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(name, folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    Installed().emplace_back(translator);
+    return true;
+}
+
+}  // namespace
+
+WindowLanguage ChooseWindowLanguage(const QByteArray& language, const QByteArray& lcAll,
+                                    const QByteArray& lcMessages, const QByteArray& lang) {
+    QByteArray name;
+    for (const QByteArray& entry : language.split(':')) {
+        if (!entry.isEmpty()) {
+            name = entry;
+            break;
+        }
+    }
+    for (const QByteArray* next : {&lcAll, &lcMessages, &lang}) {
+        if (name.isEmpty()) name = *next;
+    }
+    return LanguagePart(name) == "en" ? WindowLanguage::English : WindowLanguage::Russian;
+}
+
+WindowLanguage WindowLanguageFromEnvironment() {
+    return ChooseWindowLanguage(qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"),
+                                qgetenv("LANG"));
+}
+
+QString WindowTranslationsFolder() {
+    const std::string data = DataFolder();
+    return data.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(data)) +
+                                          QStringLiteral("/translations");
+}
+
+bool InstallWindowTranslations(QCoreApplication& app, WindowLanguage language) {
+    for (QPointer<QTranslator>& t : Installed()) {
+        if (t) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
+    Installed().clear();
+    if (language == WindowLanguage::English) {
+        // Qt's own texts are English already.
+        return Install(app, QStringLiteral("tallix_en"), WindowTranslationsFolder());
+    }
+    return Install(app, QStringLiteral("qtbase_ru"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+}  // namespace tallix
