@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +12,7 @@
 
 #include "commands/choosers.h"
 #include "commands/save_command.h"
+#include "commands/window_settings.h"
 #include "core/program_info.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
@@ -46,6 +49,7 @@ MenuCommands::MenuCommands(MainWindow& window, Choosers& choosers)
     connect(m.about, &QAction::triggered, this, &MenuCommands::ShowAbout);
     connect(m.exit, &QAction::triggered, this, &MenuCommands::Exit);
     connect(&window, &MainWindow::PathDropped, this, &MenuCommands::OpenPath);
+    RefreshRecentMenu();
 }
 
 void MenuCommands::OpenFile() {
@@ -54,6 +58,7 @@ void MenuCommands::OpenFile() {
     const QString path = choosers_.PickFile();
     if (path.isEmpty()) return;
     window_.FileChosen(PathBytes(path));
+    Remember(QFile::encodeName(path));
 }
 
 void MenuCommands::OpenFolder() {
@@ -62,6 +67,7 @@ void MenuCommands::OpenFolder() {
     const QString path = choosers_.PickFolder();
     if (path.isEmpty()) return;
     window_.FolderChosen(PathBytes(path));
+    Remember(QFile::encodeName(path));
 }
 
 void MenuCommands::OpenPath(const QByteArray& path) {
@@ -73,6 +79,48 @@ void MenuCommands::OpenPath(const QByteArray& path) {
     } else {
         window_.FileChosen(bytes);
     }
+    Remember(path);
+}
+
+void MenuCommands::OpenRecent(const QByteArray& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(path.toStdString()), ec)) {
+        QList<QByteArray> items = window_settings::RecentPaths();
+        items.removeAll(path);
+        window_settings::SetRecentPaths(items);
+        RefreshRecentMenu();
+        window_.messageBoxes().Show(
+            &window_,
+            WindowText(QT_TRANSLATE_NOOP("tallix", "%1 не найден: путь убран из списка недавних."))
+                .arg(ShownName(
+                    std::string_view(path.constData(), static_cast<std::size_t>(path.size())))));
+        return;
+    }
+    OpenPath(path);
+}
+
+void MenuCommands::Remember(const QByteArray& path) {
+    // A relative name (one given on the command line) is kept with the folder it was given in.
+    // The bytes stay as they are: a name that is not valid UTF-8 would not survive a QString.
+    const QByteArray whole =
+        path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+    window_settings::SetRecentPaths(WithRecent(window_settings::RecentPaths(), whole));
+    RefreshRecentMenu();
+}
+
+void MenuCommands::RefreshRecentMenu() {
+    QMenu* menu = window_.menus().recentMenu;
+    menu->clear();
+    const QList<QByteArray> items = window_settings::RecentPaths();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QString caption = QFile::decodeName(items[i]);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));  // no shortcut letters
+        if (i < 9) caption = QStringLiteral("&%1 ").arg(i + 1) + caption;
+        QAction* item = menu->addAction(caption);
+        item->setData(items[i]);
+        connect(item, &QAction::triggered, this, [this, path = items[i]] { OpenRecent(path); });
+    }
+    menu->setEnabled(!items.isEmpty());
 }
 
 QString NotOpenedText(const QList<QByteArray>& paths) {

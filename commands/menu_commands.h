@@ -43,11 +43,17 @@ class MenuCommands final : public QObject {
     /// (out of the minimized state) and opens them as OpenPaths does.
     void PathsHandedOver(const QList<QByteArray>& paths);
 
+    /// An item of "Недавние": opens `path` as OpenPath does; a path that is gone is taken out of
+    /// the list, and a box says so.
+    void OpenRecent(const QByteArray& path);
     /// How "Выход" ends the program; tests replace it.
     std::function<void()> endProgram;
 
   private:
     void OpenPathsNow(const QList<QByteArray>& paths);
+    /// Puts an opened path first among the recent ones (window_settings) and refills the menu.
+    void Remember(const QByteArray& path);
+    void RefreshRecentMenu();
 
     MainWindow& window_;
     Choosers& choosers_;

@@ -1,16 +1,34 @@
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "commands/choosers.h"
+#include "commands/window_settings.h"
 
 namespace tallix {
 
 namespace {
 
-// Runs the dialog; the first name chosen, or empty when it was cancelled.
-QString FirstChosen(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted) return {};
+// A chooser of its own size, not the main window's small one: room for the names, sizes and
+// dates of the folder's files.
+constexpr QSize kChooserSize{760, 480};
+
+// Runs the dialog at the size and in the folder the choosers had last; the first name chosen, or
+// empty when it was cancelled. A choice is remembered with its folder, and the size in any case.
+QString FirstChosen(QFileDialog& dialog, bool folderChosen) {
+    const QString folder = window_settings::ChooserFolder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+    const QSize size = window_settings::ChooserSize();
+    dialog.resize(size.isValid() ? size.expandedTo(QSize(400, 300)) : kChooserSize);
+    const int answer = dialog.exec();
+    window_settings::SetChooserSize(dialog.size());
+    if (answer != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
+    if (chosen.isEmpty()) return {};
+    // A folder's chooser starts next time where the folder lies, so that it can be chosen again.
+    const QFileInfo info(chosen.front());
+    window_settings::SetChooserFolder(folderChosen ? info.absolutePath()
+                                                   : info.absoluteDir().path());
+    return chosen.front();
 }
 
 // Qt's own dialogs rather than the desktop's: some desktop dialogs refuse to open a name that
@@ -28,7 +46,7 @@ QString ChooseFile(QWidget* owner, const QStringList& nameFilters, QFileDialog::
         dialog.setNameFilters(nameFilters);
         dialog.selectNameFilter(nameFilters.front());
     }
-    return FirstChosen(dialog);
+    return FirstChosen(dialog, false);
 }
 
 }  // namespace
@@ -46,7 +64,7 @@ QString QtFileDialogs::ChooseFolder(QWidget* owner, const QString& title) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
-    return FirstChosen(dialog);
+    return FirstChosen(dialog, true);
 }
 
 }  // namespace tallix

@@ -85,7 +85,8 @@ void ResultTableModel::sort(int column, Qt::SortOrder order) {
     const QModelIndexList before = persistentIndexList();
     std::vector<SlotRef> heldSlots;
     heldSlots.reserve(static_cast<std::size_t>(before.size()));
-    for (const QModelIndex& i : before) heldSlots.push_back(rows_[static_cast<std::size_t>(i.row())].slot);
+    for (const QModelIndex& i : before)
+        heldSlots.push_back(rows_[static_cast<std::size_t>(i.row())].slot);
     SortRows(id_, rows_, column,
              order == Qt::AscendingOrder ? SortDirection::Ascending : SortDirection::Descending);
     QModelIndexList after;
@@ -93,7 +94,8 @@ void ResultTableModel::sort(int column, Qt::SortOrder order) {
     for (qsizetype k = 0; k < before.size(); ++k) {
         int moved = 0;
         while (static_cast<std::size_t>(moved) < rows_.size() &&
-               !(rows_[static_cast<std::size_t>(moved)].slot == heldSlots[static_cast<std::size_t>(k)])) {
+               !(rows_[static_cast<std::size_t>(moved)].slot ==
+                 heldSlots[static_cast<std::size_t>(k)])) {
             ++moved;
         }
         after << index(moved, before[k].column());

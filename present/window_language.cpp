@@ -65,8 +65,9 @@ WindowLanguage WindowLanguageFromEnvironment() {
 
 QString WindowTranslationsFolder() {
     const std::string data = DataFolder();
-    return data.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(data)) +
-                                          QStringLiteral("/translations");
+    return data.empty() ? QString()
+                        : QFile::decodeName(QByteArray::fromStdString(data)) +
+                              QStringLiteral("/translations");
 }
 
 bool InstallWindowTranslations(QCoreApplication& app, WindowLanguage language) {
@@ -81,8 +82,11 @@ bool InstallWindowTranslations(QCoreApplication& app, WindowLanguage language) {
         // Qt's own texts are English already.
         return Install(app, QStringLiteral("tallix_en"), WindowTranslationsFolder());
     }
-    return Install(app, QStringLiteral("qtbase_ru"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool qt = Install(app, QStringLiteral("qtbase_ru"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // What Qt's catalogue lacks (the choosers' "Folder"); the window works without it.
+    Install(app, QStringLiteral("tallix_ru"), WindowTranslationsFolder());
+    return qt;
 }
 
 }  // namespace tallix

@@ -195,6 +195,10 @@
         <source> Файл статистики (*.log)|*.log|Все файла (*.*)|*.*|</source>
         <translation> Statistics file (*.log)|*.log|All files (*.*)|*.*|</translation>
     </message>
+    <message>
+        <source>%1 не найден: путь убран из списка недавних.</source>
+        <translation>%1 was not found: it is taken off the recent list.</translation>
+    </message>
 </context>
 <context>
     <name>tallix::ChartPage</name>

@@ -31,6 +31,7 @@ namespace {
 QProcessEnvironment CopyEnvironment(const QString& runtime, bool display) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_CONFIG_HOME", runtime + "/config");  // never the user's settings
     env.insert("LC_ALL", "C.UTF-8");
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");

@@ -22,6 +22,7 @@ if [ "$has_cli" = 1 ]; then
 fi
 if [ "$has_gui" = 1 ]; then
   expected+=(bin/tallix share/man/man1/tallix.1.gz share/tallix/translations/tallix_en.qm
+             share/tallix/translations/tallix_ru.qm
              share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml
              share/icons/hicolor/scalable/apps/tallix.svg)
   for n in "${sizes[@]}"; do expected+=("share/icons/hicolor/${n}x${n}/apps/tallix.png"); done

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -56,12 +58,15 @@ QByteArray DosSampleText();
 
 }  // namespace tallix::testing
 
-/// main() of a Qt Test on the offscreen platform unless the environment names another one.
-#define TALLIX_OFFSCREEN_TEST_MAIN(TestClass)               \
-    int main(int argc, char** argv) {                       \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) \
-            qputenv("QT_QPA_PLATFORM", "offscreen");        \
-        QApplication app(argc, argv);                       \
-        TestClass test;                                     \
-        return QTest::qExec(&test, argc, argv);             \
+/// main() of a Qt Test on the offscreen platform unless the environment names another one. The
+/// window's settings (QSettings) go to a folder of the test's own, never the user's.
+#define TALLIX_OFFSCREEN_TEST_MAIN(TestClass)                               \
+    int main(int argc, char** argv) {                                       \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                 \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                        \
+        QTemporaryDir settingsHome;                                         \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path())); \
+        QApplication app(argc, argv);                                       \
+        TestClass test;                                                     \
+        return QTest::qExec(&test, argc, argv);                             \
     }
