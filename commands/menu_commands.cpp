@@ -48,7 +48,7 @@ MenuCommands::MenuCommands(MainWindow& window, Choosers& choosers)
     }
     connect(m.about, &QAction::triggered, this, &MenuCommands::ShowAbout);
     connect(m.exit, &QAction::triggered, this, &MenuCommands::Exit);
-    connect(&window, &MainWindow::PathDropped, this, &MenuCommands::OpenPath);
+    connect(&window, &MainWindow::PathsDropped, this, &MenuCommands::OpenPaths);
     RefreshRecentMenu();
 }
 

@@ -140,6 +140,9 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     // The view answers the toolkit's tooltip event itself, with the tooltip of the item under
     // the mouse, which the bars have none of: that hid the bar's text at once.
     view_->viewport()->installEventFilter(this);
+    // A drop on the chart goes to the window, as on the other pages.
+    view_->setAcceptDrops(false);
+    view_->viewport()->setAcceptDrops(false);
 
     readLabel_ = new QLabel(this);
     readLabel_->setObjectName(QStringLiteral("ChartRead"));

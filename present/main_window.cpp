@@ -88,15 +88,16 @@ QString PathText(const std::string& path) {
 
 }  // namespace
 
-QByteArray SingleLocalPath(const QMimeData* mime) {
-    if (mime == nullptr || !mime->hasUrls()) return {};
-    const QList<QUrl> urls = mime->urls();
-    if (urls.size() != 1) return {};
-    const QUrl& url = urls.front();
-    if (!url.isLocalFile()) return {};
-    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) return {};
-    // From the encoded path, so that names that are not valid UTF-8 keep their bytes.
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+QList<QByteArray> LocalPaths(const QMimeData* mime) {
+    QList<QByteArray> paths;
+    if (mime == nullptr || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) continue;
+        // From the encoded path, so that names that are not valid UTF-8 keep their bytes.
+        paths << QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    }
+    return paths;
 }
 
 namespace {
@@ -426,7 +427,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (!running_ && !SingleLocalPath(event->mimeData()).isEmpty()) {
+    // Anything named by addresses is taken, so that what cannot be opened is explained.
+    if (!running_ && event->mimeData() != nullptr && event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -434,13 +436,17 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QByteArray path = running_ ? QByteArray() : SingleLocalPath(event->mimeData());
-    if (path.isEmpty()) {
+    if (running_ || event->mimeData() == nullptr || !event->mimeData()->hasUrls()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    emit PathDropped(path);
+    const QList<QByteArray> paths = LocalPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        messageBoxes().Show(this, tr("Открыть можно только файл или папку этого компьютера."));
+        return;
+    }
+    emit PathsDropped(paths);
 }
 
 }  // namespace tallix

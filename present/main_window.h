@@ -104,8 +104,9 @@ class MainWindow final : public QMainWindow {
     const RunOutcome& lastOutcome() const { return lastOutcome_; }
 
   signals:
-    /// Exactly one local file or folder was dropped on the window: its path as raw bytes.
-    void PathDropped(const QByteArray& path);
+    /// Local files or folders were dropped on the window, on any of its pages: their paths as
+    /// raw bytes, in the drop's order. A drop of nothing local is explained in a box instead.
+    void PathsDropped(const QList<QByteArray>& paths);
     /// A press of the start button has been handled to its end (for tests and benchmarks).
     void RunFinished();
 
@@ -145,8 +146,9 @@ class MainWindow final : public QMainWindow {
     RunOutcome lastOutcome_;
 };
 
-/// The path of a drop when it holds exactly one local file or folder, as raw bytes (percent
-/// escapes of names that are not valid UTF-8 decoded to their bytes); empty otherwise.
-QByteArray SingleLocalPath(const QMimeData* mime);
+/// The paths of the local files and folders of a drop, in order, as raw bytes (percent escapes
+/// of names that are not valid UTF-8 decoded to their bytes); web addresses and files of other
+/// hosts are left out.
+QList<QByteArray> LocalPaths(const QMimeData* mime);
 
 }  // namespace tallix

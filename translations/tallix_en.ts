@@ -295,5 +295,9 @@ a substitution cipher keeps it, a text of another language does not.</translatio
         <source>Норма не прочитана: %1</source>
         <translation>Norm not read: %1</translation>
     </message>
+    <message>
+        <source>Открыть можно только файл или папку этого компьютера.</source>
+        <translation>Only a file or a folder of this computer can be opened.</translation>
+    </message>
 </context>
 </TS>

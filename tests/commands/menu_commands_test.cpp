@@ -283,18 +283,29 @@ class MenuCommandsTest : public QObject {
         QCOMPARE(f.Caption(), "Папка " + dir.path());
         QCOMPARE(f.Button(), QString("Жми сюда!!!"));
 
-        const Snapshot before = Take(f);
+        // Several: the first is opened and a box names the others, as for `tallix A B`.
         QMimeData several;
         several.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path())});
-        QVERIFY(!Drop(f.form, &several));
+        QVERIFY(Drop(f.form, &several));
+        QCOMPARE(f.Caption(), "Открыт " + file);
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(f.boxes.shown.back().text,
+                 "Открыт только первый из путей. Не открыты:\r\n" + dir.path());
+        // Nothing local: taken, and the box says what can be dropped.
+        const Snapshot before = Take(f);
         QMimeData web;
         web.setUrls({QUrl("https://example.org/text.txt")});
-        QVERIFY(!Drop(f.form, &web));
+        QVERIFY(Drop(f.form, &web));
+        QCOMPARE(f.boxes.shown.size(), std::size_t{2});
+        QCOMPARE(f.boxes.shown.back().text,
+                 QString("Открыть можно только файл или папку этого компьютера."));
+        // Plain text is no path: refused as before.
         QMimeData text;
         text.setText(file);
         QVERIFY(!Drop(f.form, &text));
         Same(Take(f), before);
         QVERIFY(f.dialogs.calls.empty());  // no chooser was involved
+        f.boxes.shown.clear();
 
         // A cp1251 name arrives as its bytes and can be counted.
         const QByteArray raw = QFile::encodeName(dir.path()) + "/\xF2\xE5\xEA\xF1\xF2.txt";

@@ -68,8 +68,8 @@ class RecentPathsTest : public QObject {
             f.dialogs.answers = {dir.filePath("texts")};
             f.commands.OpenFolder();
             QVERIFY(recent->isEnabled());
-            QCOMPARE(Captions(recent), (QStringList{"&1 " + dir.filePath("texts"),
-                                                    "&2 " + dir.filePath("a.txt")}));
+            QCOMPARE(Captions(recent),
+                     (QStringList{"&1 " + dir.filePath("texts"), "&2 " + dir.filePath("a.txt")}));
         }
         // The next start has them, and an item opens its path as the menu's command would.
         CommandsFixture f;
@@ -101,7 +101,8 @@ class RecentPathsTest : public QObject {
                  qPrintable(f.boxes.shown[0].text));
         QCOMPARE(f.Caption(), before);  // nothing opened
         QCOMPARE(Captions(recent), (QStringList{"&1 " + dir.filePath("kept.txt")}));
-        QCOMPARE(window_settings::RecentPaths(), (QList<QByteArray>{Bytes(dir.filePath("kept.txt"))}));
+        QCOMPARE(window_settings::RecentPaths(),
+                 (QList<QByteArray>{Bytes(dir.filePath("kept.txt"))}));
     }
 
     void dropsAndLaterStartsCountAsOpenedToo() {
@@ -111,7 +112,8 @@ class RecentPathsTest : public QObject {
         f.commands.OpenPaths({Bytes(dir.filePath("b.txt"))});
         QCOMPARE(window_settings::RecentPaths(), (QList<QByteArray>{Bytes(dir.filePath("b.txt"))}));
         // Eleven opened: the oldest goes.
-        for (int i = 0; i < 11; ++i) f.commands.OpenPath(Bytes(dir.filePath(QString("%1.txt").arg(i))));
+        for (int i = 0; i < 11; ++i)
+            f.commands.OpenPath(Bytes(dir.filePath(QString("%1.txt").arg(i))));
         const QList<QByteArray> kept = window_settings::RecentPaths();
         QCOMPARE(kept.size(), kRecentLimit);
         QCOMPARE(kept.front(), Bytes(dir.filePath("10.txt")));

@@ -83,12 +83,12 @@ class WindowLanguageTest : public QObject {
         QTest::addColumn<QByteArray>("lcMessages");
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<bool>("english");
-        QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray()
-                                     << QByteArray() << false;
-        QTest::newRow("LANG en_US") << QByteArray() << QByteArray() << QByteArray()
-                                    << QByteArray("en_US.UTF-8") << true;
-        QTest::newRow("LANG ru_RU") << QByteArray() << QByteArray() << QByteArray()
-                                    << QByteArray("ru_RU.UTF-8") << false;
+        QTest::newRow("nothing set")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray() << false;
+        QTest::newRow("LANG en_US")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray("en_US.UTF-8") << true;
+        QTest::newRow("LANG ru_RU")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray("ru_RU.UTF-8") << false;
         QTest::newRow("C") << QByteArray() << QByteArray("C") << QByteArray()
                            << QByteArray("en_US.UTF-8") << false;
         QTest::newRow("POSIX") << QByteArray() << QByteArray() << QByteArray("POSIX")
@@ -99,17 +99,16 @@ class WindowLanguageTest : public QObject {
                                 << QByteArray("de_DE.UTF-8") << false;
         QTest::newRow("LC_ALL over LANG") << QByteArray() << QByteArray("en_GB.UTF-8")
                                           << QByteArray() << QByteArray("ru_RU.UTF-8") << true;
-        QTest::newRow("LC_MESSAGES over LANG") << QByteArray() << QByteArray()
-                                               << QByteArray("ru_RU") << QByteArray("en_US")
-                                               << false;
+        QTest::newRow("LC_MESSAGES over LANG")
+            << QByteArray() << QByteArray() << QByteArray("ru_RU") << QByteArray("en_US") << false;
         QTest::newRow("LANGUAGE first") << QByteArray("en:ru") << QByteArray("ru_RU.UTF-8")
                                         << QByteArray() << QByteArray() << true;
-        QTest::newRow("LANGUAGE's first entry") << QByteArray("ru:en") << QByteArray("en_US")
-                                                << QByteArray() << QByteArray() << false;
-        QTest::newRow("empty LANGUAGE") << QByteArray("") << QByteArray("en_US.UTF-8")
-                                        << QByteArray() << QByteArray() << true;
-        QTest::newRow("en with a modifier") << QByteArray() << QByteArray()
-                                            << QByteArray("en@quot") << QByteArray() << true;
+        QTest::newRow("LANGUAGE's first entry")
+            << QByteArray("ru:en") << QByteArray("en_US") << QByteArray() << QByteArray() << false;
+        QTest::newRow("empty LANGUAGE")
+            << QByteArray("") << QByteArray("en_US.UTF-8") << QByteArray() << QByteArray() << true;
+        QTest::newRow("en with a modifier")
+            << QByteArray() << QByteArray() << QByteArray("en@quot") << QByteArray() << true;
         QTest::newRow("not en") << QByteArray() << QByteArray() << QByteArray()
                                 << QByteArray("eno_XX") << false;
     }
@@ -119,8 +118,7 @@ class WindowLanguageTest : public QObject {
         QFETCH(QByteArray, lcMessages);
         QFETCH(QByteArray, lang);
         QFETCH(bool, english);
-        QCOMPARE(ChooseWindowLanguage(language, lcAll, lcMessages, lang) ==
-                     WindowLanguage::English,
+        QCOMPARE(ChooseWindowLanguage(language, lcAll, lcMessages, lang) == WindowLanguage::English,
                  english);
     }
 
@@ -172,8 +170,9 @@ class WindowLanguageTest : public QObject {
         QVERIFY(report.open(QIODevice::ReadOnly));
         const QByteArray bytes = report.readAll();
         // "Статистика по русским буквам" in code page 1251.
-        QVERIFY(bytes.contains("\xD1\xF2\xE0\xF2\xE8\xF1\xF2\xE8\xEA\xE0 \xEF\xEE "
-                               "\xF0\xF3\xF1\xF1\xEA\xE8\xEC \xE1\xF3\xEA\xE2\xE0\xEC"));
+        QVERIFY(
+            bytes.contains("\xD1\xF2\xE0\xF2\xE8\xF1\xF2\xE8\xEA\xE0 \xEF\xEE "
+                           "\xF0\xF3\xF1\xF1\xEA\xE8\xEC \xE1\xF3\xEA\xE2\xE0\xEC"));
     }
 
     void russianUnderTheCLocale() {

@@ -644,35 +644,49 @@ class MainWindowTest : public QObject {
         QCOMPARE(w.form.stats().totalChars, total);
     }
 
-    void singleLocalPathOfADrop_data() {
+    void localPathsOfADrop_data() {
         QTest::addColumn<QList<QUrl>>("urls");
-        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QList<QByteArray>>("paths");
         QTest::newRow("one file") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")}
-                                  << QByteArray("/tmp/a b.txt");
+                                  << QList<QByteArray>{"/tmp/a b.txt"};
         QTest::newRow("cyrillic") << QList<QUrl>{QUrl::fromLocalFile("/tmp/тексты")}
-                                  << QByteArray("/tmp/тексты");
+                                  << QList<QByteArray>{"/tmp/тексты"};
         QTest::newRow("cp1251 bytes") << QList<QUrl>{QUrl::fromEncoded("file:///tmp/%EF%F0.txt")}
-                                      << QByteArray("/tmp/\xEF\xF0.txt");
+                                      << QList<QByteArray>{"/tmp/\xEF\xF0.txt"};
         QTest::newRow("localhost")
-            << QList<QUrl>{QUrl("file://localhost/tmp/x")} << QByteArray("/tmp/x");
+            << QList<QUrl>{QUrl("file://localhost/tmp/x")} << QList<QByteArray>{"/tmp/x"};
         QTest::newRow("two items")
             << QList<QUrl>{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b")}
-            << QByteArray();
+            << QList<QByteArray>{"/tmp/a", "/tmp/b"};
         QTest::newRow("web address")
-            << QList<QUrl>{QUrl("https://example.org/a.txt")} << QByteArray();
-        QTest::newRow("other host")
-            << QList<QUrl>{QUrl("file://server/share/a.txt")} << QByteArray();
-        QTest::newRow("nothing") << QList<QUrl>{} << QByteArray();
+            << QList<QUrl>{QUrl("https://example.org/a.txt")} << QList<QByteArray>{};
+        QTest::newRow("other host and a local file")
+            << QList<QUrl>{QUrl("file://server/share/a.txt"), QUrl::fromLocalFile("/tmp/c")}
+            << QList<QByteArray>{"/tmp/c"};
+        QTest::newRow("nothing") << QList<QUrl>{} << QList<QByteArray>{};
     }
-    void singleLocalPathOfADrop() {
+    void localPathsOfADrop() {
         QFETCH(QList<QUrl>, urls);
-        QFETCH(QByteArray, path);
+        QFETCH(QList<QByteArray>, paths);
         QMimeData mime;
         if (!urls.isEmpty())
             mime.setUrls(urls);
         else
             mime.setText("/tmp/a.txt");
-        QCOMPARE(SingleLocalPath(&mime), path);
+        QCOMPARE(LocalPaths(&mime), paths);
+    }
+
+    void everyPageLeavesDropsToTheWindow() {
+        // A drop goes to the innermost widget under the mouse that takes drops: none inside
+        // the pages does, so the window takes it wherever it lands.
+        Window w;
+        for (int page = 0; page < 3; ++page) {
+            for (const QWidget* child : w.form.pageFrame(page)->findChildren<QWidget*>()) {
+                QVERIFY2(!child->acceptDrops(),
+                         qPrintable(child->objectName() + " " + child->metaObject()->className()));
+            }
+        }
+        QVERIFY(w.form.acceptDrops());
     }
 };
 

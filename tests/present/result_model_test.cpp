@@ -101,8 +101,7 @@ class ResultModelTest : public QObject {
         model.SetRows(lists[ListId::RusRecords], 0, SortDirection::Ascending);
         QCOMPARE(model.index(1, 2).data(Qt::ToolTipRole).toString(),
                  QString("/texts/книги/глава 1.txt"));
-        QCOMPARE(model.index(0, 2).data(Qt::ToolTipRole).toString(),
-                 QString("/elsewhere/b.txt"));
+        QCOMPARE(model.index(0, 2).data(Qt::ToolTipRole).toString(), QString("/elsewhere/b.txt"));
         QVERIFY(model.index(2, 2).data(Qt::ToolTipRole).isNull());  // no record, no tooltip
         ResultTableModel totals(ListId::RusTotals);
         totals.SetRows(lists[ListId::RusTotals], 0, SortDirection::Ascending);
