@@ -123,6 +123,36 @@ class ResultModelTest : public QObject {
         QCOMPARE(list.columnWidth(0), list.layoutWidth(0));
         QVERIFY(list.columnWidth(1) >= head->sectionSizeHint(1));
     }
+
+    void theArrowPointsTheWayTheValuesGrow() {
+        ResultList list(ListId::RusTotals, nullptr);
+        list.resize(300, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QHeaderView* head = list.header();
+        // The widths of the arrow's dark rows, top to bottom, at the right end of the section.
+        const auto arrowRows = [&] {
+            const QImage shot = head->grab().toImage();
+            const int right = head->sectionViewportPosition(1) + head->sectionSize(1);
+            const int left = right - head->height();
+            QList<int> widths;
+            for (int y = 0; y < shot.height(); ++y) {
+                int dark = 0;
+                for (int x = std::max(0, left); x < right; ++x)
+                    dark += qGray(shot.pixel(x, y)) < 128;
+                if (dark > 0) widths << dark;
+            }
+            return widths;
+        };
+        list.SortByColumn(1);
+        QCOMPARE(list.direction(), SortDirection::Ascending);
+        const QList<int> up = arrowRows();
+        QVERIFY2(up.size() >= 2, "no arrow drawn");
+        QVERIFY2(up.front() < up.back(), "ascending: narrow at the top, an arrow pointing up");
+        list.SortByColumn(1);
+        const QList<int> down = arrowRows();
+        QVERIFY2(down.size() >= 2 && down.front() > down.back(), "descending: pointing down");
+    }
 };
 
 TALLIX_OFFSCREEN_TEST_MAIN(ResultModelTest)

@@ -107,6 +107,32 @@ class WindowChartTest : public QObject {
         QCOMPARE(Values(chart->RunSet(), 3), QList<qreal>({0, 100, 0}));
     }
 
+    void theChartSaysHowTheRunWasRead() {
+        QTemporaryDir dir;
+        Window w;
+        QVERIFY(w.form.Load());
+        ChartPage* chart = w.form.chartPage();
+        QVERIFY(chart->ReadText().isEmpty());
+        // A page chosen in the menu...
+        RunOnFile(w.form, dir.filePath("t.txt"), QByteArray("\xe0\xe0\xc0\r\n"));
+        QCOMPARE(chart->ReadText(), QString("Файл прочитан в кодировке Win (выбрана в меню)."));
+        QCOMPARE(w.form.pageTabs()->tabToolTip(1), chart->ReadText());
+        QVERIFY(chart->SavedTitle().startsWith(dir.filePath("t.txt") + "\n"));
+        // ... and pages detected per file of a folder.
+        QTemporaryDir folder;
+        QVERIFY(testing::WriteBytes(folder.filePath("a.txt"), testing::WinSampleText()));
+        QVERIFY(testing::WriteBytes(folder.filePath("b.txt"), testing::DosSampleText()));
+        QVERIFY(testing::WriteBytes(folder.filePath("c.txt"), testing::DosSampleText()));
+        w.form.stats().codePage = CodePageChoice{};
+        w.form.stats().folderPath = folder.path().toStdString();
+        w.form.stats().folderOpened = true;
+        w.form.stats().fileOpened = false;
+        w.form.StartRun();
+        QCOMPARE(chart->ReadText(),
+                 QString("Прочитано файлов: 3 (Win 1, Dos 2), кодировка определена."));
+        QVERIFY(chart->SavedTitle().startsWith(folder.path()));
+    }
+
     void aFailedRunKeepsThePreviousChart() {
         QTemporaryDir dir;
         Window w;
