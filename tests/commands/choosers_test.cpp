@@ -4,6 +4,7 @@
 #include "commands/choosers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "commands/window_settings.h"
 #include "scripted_dialogs.h"
 #include "tests/support/file_bytes.h"
 #include "window_test_support.h"
@@ -181,6 +183,46 @@ class ChoosersTest : public QObject {
         QCOMPARE(dialogs.ChooseFolder(&owner, "Выберите папку"), folder);
         QCOMPARE(title, QString("Выберите папку"));
         QCOMPARE(parent, &owner);
+    }
+
+    void realChoosersKeepTheirSizeAndStartWhereTheLastChoiceWasMade() {
+        window_settings::SetChooserSize({});
+        window_settings::SetChooserFolder({});
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("тексты"));
+        const QString file = dir.filePath("тексты/a.txt");
+        QVERIFY(testing::WriteBytes(file, "abc"));
+        QtFileDialogs dialogs;
+        QSize first;
+        WhenDialogOpens([&](QFileDialog* d) {
+            first = d->size();
+            d->resize(900, 640);  // the user makes it larger
+            d->selectFile(file);
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+            static_cast<QDialog*>(d)->accept();
+        });
+        QCOMPARE(dialogs.OpenFile(nullptr, {"*"}), file);
+        // Its own size, not the main window's small one.
+        QVERIFY2(first.width() >= 700 && first.height() >= 450,
+                 qPrintable(QString::number(first.width())));
+        QSize second;
+        QString folder;
+        WhenDialogOpens([&](QFileDialog* d) {
+            second = d->size();
+            folder = d->directory().path();
+            d->reject();
+        });
+        QCOMPARE(dialogs.ChooseFolder(nullptr, "Папка"), QString());
+        QCOMPARE(second, QSize(900, 640));
+        QCOMPARE(folder, dir.filePath("тексты"));
+        // A folder chosen starts the next chooser beside it, where it can be chosen again.
+        WhenDialogOpens([&](QFileDialog* d) {
+            d->setDirectory(dir.filePath("тексты"));
+            d->selectFile(dir.filePath("тексты"));
+            static_cast<QDialog*>(d)->accept();
+        });
+        QCOMPARE(dialogs.ChooseFolder(nullptr, "Папка"), dir.filePath("тексты"));
+        QCOMPARE(window_settings::ChooserFolder(), dir.path());
     }
 };
 

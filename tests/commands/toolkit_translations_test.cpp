@@ -2,7 +2,10 @@
 // and the system's error texts in the boxes.
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -51,6 +54,9 @@ class ToolkitTranslationsTest : public QObject {
         for (const char* text : {"Сохранить как", "&Сохранить", "Отмена"}) {
             QVERIFY2(seen.contains(QString::fromUtf8(text)), qPrintable(seen.join(" | ")));
         }
+        // The kind column of the choosers: Qt's own catalogue lacks "Folder" there.
+        QFileIconProvider icons;
+        QCOMPARE(icons.type(QFileInfo(QDir::tempPath())), QString("Папка"));
     }
 
     void systemErrorTextsInTheUserLanguage() {
