@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "commands/choosers.h"
@@ -30,9 +32,17 @@ class NoDialogs final : public FileDialogs {
     QString ChooseFolder(QWidget*, const QString&) override { return {}; }
 };
 
+/// Keeps the window's settings (the recent paths it opens) in a folder of its own, so that an
+/// unattended window leaves the user's alone; made before any settings are read.
+struct PrivateSettings {
+    PrivateSettings() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path())); }
+    QTemporaryDir folder;
+};
+
 /// The window and its commands over the real files, with the boxes and choosers above; not
 /// loaded yet.
 struct UnattendedWindow {
+    PrivateSettings settings;
     LoggedBoxes boxes;
     PosixFileSystem fs;
     NoDialogs dialogs;
