@@ -15,9 +15,11 @@
 #include "platform/posix_file_system.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
+#include "present/window_language.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    tallix::InstallWindowTranslations(app, tallix::WindowLanguageFromEnvironment());  // as tallix
     const std::string page = argc == 4 ? argv[3] : "";
     if (argc != 3 && !(argc == 4 && (page == "details" || page == "chart"))) {
         std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png [details|chart]\n", argv[0]);
