@@ -14,16 +14,6 @@ namespace tallix {
 
 namespace {
 
-// The language part of a locale name or a LANGUAGE entry: "en" of "en_US.UTF-8".
-QByteArray LanguagePart(const QByteArray& name) {
-    qsizetype end = 0;
-    while (end < name.size() && name[end] != '_' && name[end] != '.' && name[end] != '@' &&
-           name[end] != '-') {
-        ++end;
-    }
-    return name.left(end).toLower();
-}
-
 // What this module installed, so that the next call can take it out again.
 std::vector<QPointer<QTranslator>>& Installed() {
     static std::vector<QPointer<QTranslator>> installed;
@@ -42,26 +32,6 @@ bool Install(QCoreApplication& app, const QString& name, const QString& folder) 
 }
 
 }  // namespace
-
-WindowLanguage ChooseWindowLanguage(const QByteArray& language, const QByteArray& lcAll,
-                                    const QByteArray& lcMessages, const QByteArray& lang) {
-    QByteArray name;
-    for (const QByteArray& entry : language.split(':')) {
-        if (!entry.isEmpty()) {
-            name = entry;
-            break;
-        }
-    }
-    for (const QByteArray* next : {&lcAll, &lcMessages, &lang}) {
-        if (name.isEmpty()) name = *next;
-    }
-    return LanguagePart(name) == "en" ? WindowLanguage::English : WindowLanguage::Russian;
-}
-
-WindowLanguage WindowLanguageFromEnvironment() {
-    return ChooseWindowLanguage(qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"),
-                                qgetenv("LANG"));
-}
 
 QString WindowTranslationsFolder() {
     const std::string data = DataFolder();

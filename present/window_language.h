@@ -1,23 +1,18 @@
 #pragma once
 
-#include <QByteArray>
+#include <QString>
+
+#include "platform/user_language.h"
 
 class QCoreApplication;
 
 namespace tallix {
 
-/// The language the window speaks: its own texts and Qt's dialogs.
-enum class WindowLanguage { Russian, English };
+/// The language the window speaks: its own texts and Qt's dialogs; the command line's rule.
+using WindowLanguage = UserLanguage;
 
-/// The window's language for the environment's LANGUAGE, LC_ALL, LC_MESSAGES and LANG: the first
-/// of them that is set and not empty decides (of LANGUAGE, a list separated by colons, its first
-/// entry). English when that names the language "en" ("en", "en_US.UTF-8", "en_GB@euro"),
-/// Russian otherwise: other languages, "C", "POSIX" and nothing set at all.
-WindowLanguage ChooseWindowLanguage(const QByteArray& language, const QByteArray& lcAll,
-                                    const QByteArray& lcMessages, const QByteArray& lang);
-
-/// ChooseWindowLanguage of this process's environment.
-WindowLanguage WindowLanguageFromEnvironment();
+/// The window's language for the environment (UserLanguageFromEnvironment).
+inline WindowLanguage WindowLanguageFromEnvironment() { return UserLanguageFromEnvironment(); }
 
 /// The folder of the window's compiled catalogues (tallix_en.qm): share/tallix/translations
 /// beside the program; empty when there is none.

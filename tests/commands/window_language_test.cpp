@@ -118,7 +118,9 @@ class WindowLanguageTest : public QObject {
         QFETCH(QByteArray, lcMessages);
         QFETCH(QByteArray, lang);
         QFETCH(bool, english);
-        QCOMPARE(ChooseWindowLanguage(language, lcAll, lcMessages, lang) == WindowLanguage::English,
+        QCOMPARE(ChooseUserLanguage(language.toStdString(), lcAll.toStdString(),
+                                    lcMessages.toStdString(),
+                                    lang.toStdString()) == UserLanguage::English,
                  english);
     }
 
