@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli_language.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
 #include "cli/locale_format.h"
@@ -67,13 +68,14 @@ int CountPaths(const CliOptions& options, const NumberFormat& format, StopFlag& 
 
 int RunCli(int argc, const char* const* argv) {
     const bool stdoutClosed = OpenMissingStandardStreams();
+    ChooseMessageLanguage();
     // Static: a signal may still come while the process ends.
     static StopFlag stop;
     HandleStopSignals(stop);
     auto parsed = ParseCliOptions(argc > 0 ? argc - 1 : 0, argv + (argc > 0 ? 1 : 0));
     if (!parsed) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-                     parsed.error().c_str(), kProgram);
+        std::fprintf(stderr, "%s: %s\n%s\n", kProgram, parsed.error().c_str(),
+                     Fill(Msg("Try '%1 --help' for more information."), {kProgram}).c_str());
         return kExitFailure;
     }
     const CliOptions& options = *parsed;
@@ -82,7 +84,7 @@ int RunCli(int argc, const char* const* argv) {
             options.help ? HelpText()
                          : std::string(kProgram) + " (Tallix) " + ProgramInfo::kVersion + "\n";
         if (WriteStdout(text, stdoutClosed)) return kExitAllCounted;
-        Complain("standard output", SystemErrorText(errno));
+        Complain(Msg("standard output"), SystemErrorText(errno));
         return kExitFailure;
     }
     const NumberFormat format = UserNumberFormat();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_language.h"
 #include "cli/exit_codes.h"
 #include "cli/run_output.h"
 #include "core/files_seen.h"
@@ -52,7 +53,8 @@ int MergeRuns(const CliOptions& options, const NumberFormat& format, bool stdout
         }
         auto run = ReadRunJson(text->text);
         if (!run) {
-            Complain(QuoteName(input), "not the JSON output of tallix-cli (" + run.error() + ")");
+            Complain(QuoteName(input),
+                     Fill(Msg("not the JSON output of tallix-cli (%1)"), {run.error()}));
             return kExitFailure;
         }
         text->text.clear();

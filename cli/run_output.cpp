@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/cli_language.h"
 #include "cli/exit_codes.h"
 #include "core/files_seen.h"
 #include "core/system_error.h"
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
-#include "results/captions.h"
 #include "results/comparison.h"
 #include "results/quoting.h"
 #include "results/report.h"
@@ -21,8 +21,10 @@
 
 namespace tallix::cli {
 
+void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
+
 void Complain(const std::string& subject, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), ReasonText(reason).c_str());
 }
 
 bool WriteStdout(const std::string& text, bool closedAtStart) {
@@ -63,28 +65,31 @@ std::string TextOutput(const ReportInput& report, const Comparison* compare,
     return text;
 }
 
-// "1 subfolder", "2 subfolders".
-std::string Counted(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // The lines that tell what a run left out or met, after the files' own lines.
 void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress) {
+    // The English lines count in words ("1 subfolder", "2 subfolders"), the Russian ones in
+    // figures, which need no plural forms.
+    const bool russian = MessagesInRussian();
+    const auto counted = [russian](std::size_t n, const char* one, const char* many) {
+        return russian ? std::to_string(n) : std::to_string(n) + " " + (n == 1 ? one : many);
+    };
     if (leftOut.subfolders > 0) {
-        std::fprintf(stderr, "%s: %s left out (-r counts their files)\n", kProgram,
-                     Counted(leftOut.subfolders, "subfolder", "subfolders").c_str());
+        Say(Fill(russian ? "подпапок пропущено: %1 (их файлы считает -r)"
+                         : "%1 left out (-r counts their files)",
+                 {counted(leftOut.subfolders, "subfolder", "subfolders")}));
     }
     if (leftOut.folderLinks > 0) {
-        std::fprintf(stderr, "%s: %s not followed\n", kProgram,
-                     Counted(leftOut.folderLinks, "link to a folder", "links to folders").c_str());
+        Say(Fill(russian ? "ссылок на папки не пройдено: %1" : "%1 not followed",
+                 {counted(leftOut.folderLinks, "link to a folder", "links to folders")}));
     }
     std::size_t binary = 0;
     for (const FileRecord& f : out.files) binary += f.counted() && f.binary;
     if (binary > 0) {
-        std::fprintf(stderr,
-                     "%s: warning: %s binary (a NUL byte among their first 10000 bytes)%s\n",
-                     kProgram, Counted(binary, "file looks", "files look").c_str(),
-                     decompress ? "" : "; -z reads compressed files as their content");
+        Say(Fill(russian ? "внимание: файлов, похожих на двоичные (байт NUL среди первых 10000 "
+                           "байт): %1%2"
+                         : "warning: %1 binary (a NUL byte among their first 10000 bytes)%2",
+                 {counted(binary, "file looks", "files look"),
+                  decompress ? "" : Msg("; -z reads compressed files as their content")}));
     }
 }
 
@@ -168,15 +173,19 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
             if (!about.empty() && about != *options.reportPath) {
                 reason = QuoteName(about) + ": " + reason;
             }
-            Complain("cannot write the report " + QuoteName(*options.reportPath), reason);
+            Complain(Fill(Msg("cannot write the report %1"), {QuoteName(*options.reportPath)}),
+                     reason);
             status = kExitFailure;
         }
     }
     if (!WriteStdout(text, stdoutClosed)) {
-        Complain("standard output", SystemErrorText(errno));
+        Complain(Msg("standard output"), SystemErrorText(errno));
         status = kExitFailure;
     }
-    std::fprintf(stderr, "%s\n", RunCaption(out.seconds, st.totalChars, format).c_str());
+    std::fprintf(stderr, "%s\n",
+                 Fill(Msg("Time-> %1s.   Characters-> %2"),
+                      {ElapsedText(out.seconds, format), TotalCharsText(st.totalChars)})
+                     .c_str());
 
     if (status == kExitFailure) return status;
     if (out.missed() == 0 && out.changed() == 0) return kExitAllCounted;

@@ -17,8 +17,12 @@ namespace tallix::cli {
 inline constexpr const char* kProgram = "tallix-cli";
 
 /// One line on standard error: "tallix-cli: SUBJECT: REASON". `subject` is shown as it is, so a
-/// name comes through QuoteName.
+/// name comes through QuoteName; a reason of the program's own comes in the messages' language
+/// (ReasonText).
 void Complain(const std::string& subject, const std::string& reason);
+
+/// One line on standard error: "tallix-cli: LINE".
+void Say(const std::string& line);
 
 /// Writes all of `text` to standard output; false (with errno set) when it could not be written,
 /// also when standard output was closed when the program started.

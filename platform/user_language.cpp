@@ -27,7 +27,8 @@ UserLanguage ChooseUserLanguage(std::string_view language, std::string_view lcAl
     while (!language.empty() && name.empty()) {
         const std::size_t colon = language.find(':');
         name = language.substr(0, colon);
-        language = colon == std::string_view::npos ? std::string_view() : language.substr(colon + 1);
+        language =
+            colon == std::string_view::npos ? std::string_view() : language.substr(colon + 1);
     }
     for (const std::string_view next : {lcAll, lcMessages, lang}) {
         if (name.empty()) name = next;

@@ -120,7 +120,7 @@ assert d['total_chars'] == sum(c['count'] for c in d['characters'])
 )");
     const ProcessResult empty = WithStdin({"-"}, "");
     EXPECT_EQ(empty.status, 0) << empty.err;
-    EXPECT_NE(empty.err.find("Букв->  0\n"), std::string::npos) << empty.err;
+    EXPECT_NE(empty.err.find("Characters->  0\n"), std::string::npos) << empty.err;
 }
 
 TEST_F(CorpusCliTest, SeveralPathsAreOneRunInTheOrderGiven) {
@@ -173,7 +173,7 @@ TEST_F(CorpusCliTest, SubfoldersWithRecursiveAndWithout) {
         << flat.err;
     EXPECT_NE(flat.err.find("tallix-cli: 1 link to a folder not followed\n"), std::string::npos)
         << flat.err;
-    EXPECT_NE(flat.err.find("Букв->  3\n"), std::string::npos) << flat.err;
+    EXPECT_NE(flat.err.find("Characters->  3\n"), std::string::npos) << flat.err;
 
     const ProcessResult deep = Cli({"-r", "--format", "json", t});
     EXPECT_EQ(deep.status, 0) << deep.err;

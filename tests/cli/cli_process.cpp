@@ -181,7 +181,14 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOpti
 ProcessResult RunCli(const std::vector<std::string>& args, const ProcessOptions& options) {
     std::vector<std::string> argv = {TALLIX_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, options);
+    // Messages in English unless the test names the language: LANGUAGE comes before the
+    // locale's variables, so a test may still set LC_ALL for the numbers alone.
+    bool language = false;
+    for (const std::string& e : options.env) language |= e.starts_with("LANGUAGE=");
+    if (language) return RunProgram(argv, options);
+    ProcessOptions english = options;
+    english.env.insert(english.env.begin(), "LANGUAGE=en");
+    return RunProgram(argv, english);
 }
 
 }  // namespace tallix::test

@@ -44,7 +44,8 @@ struct ProcessOptions {
 };
 
 /// Runs the built tallix-cli with `args` and waits for it. Standard input is /dev/null unless
-/// the options say otherwise.
+/// the options say otherwise; its messages are in English (LANGUAGE=en) unless `options.env`
+/// sets LANGUAGE.
 ProcessResult RunCli(const std::vector<std::string>& args, const ProcessOptions& options = {});
 
 /// Runs any program found on PATH; status 127 when it could not be started.

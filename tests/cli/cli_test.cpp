@@ -120,7 +120,7 @@ class CliTest : public ::testing::Test {
     fs::path dir_, in_;
 };
 
-const std::regex kCaption("Время-> [0-9]+\\.[0-9]{2}c\\.   Букв->  [0-9]+\n");
+const std::regex kCaption("Time-> [0-9]+\\.[0-9]{2}s\\.   Characters->  [0-9]+\n");
 
 TEST_F(CliTest, TextOutputIsTheReportInUtf8AndReportFileMatchesTheWindow) {
     PutSampleFolder();
@@ -277,8 +277,8 @@ TEST_F(CliTest, ExitCodesAndMessages) {
     const std::vector<Case> cases = {
         {{in}, 1, true, "tallix-cli: " + in + "/p: not a regular file (a named pipe)\n"},
         {{(dir_ / "pipes").string()}, 2, true, "tallix-cli: " + (dir_ / "pipes").string() + "/p: "},
-        {{(dir_ / "empty").string()}, 0, true, "Время-> "},
-        {{in + "/a.txt"}, 0, true, "Время-> "},
+        {{(dir_ / "empty").string()}, 0, true, "Time-> "},
+        {{in + "/a.txt"}, 0, true, "Time-> "},
         {{(dir_ / "missing").string()},
          2,
          false,
@@ -310,6 +310,34 @@ TEST_F(CliTest, ExitCodesAndMessages) {
         EXPECT_EQ(r.out.find("Всего ") != std::string::npos, c.statistics) << shown;
     }
     EXPECT_FALSE(fs::exists(dir_ / "no"));
+}
+
+// The messages speak the window's language: Russian unless the user's language is English, the
+// C locale included; a message without a Russian form stays English, and so does the help.
+TEST_F(CliTest, MessagesFollowTheUserLanguage) {
+    fs::create_directories(dir_ / "lang" / "sub");
+    { std::ofstream(dir_ / "lang" / "a.txt") << "abc"; }
+    const std::string folder = (dir_ / "lang").string();
+    const std::vector<std::string> russian = {"LANGUAGE=", "LC_ALL=C", "LC_MESSAGES=", "LANG="};
+    const std::vector<std::string> english = {
+        "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=en_US.UTF-8"};
+    ProcessOptions ru, en;
+    ru.env = russian;
+    en.env = english;
+    const ProcessResult r = RunCli({folder}, ru);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.err, std::regex("tallix-cli: подпапок пропущено: 1 \\(их файлы считает -r\\)\n"
+                          "Время-> [0-9]+\\.[0-9]{2}c\\.   Букв->  3\n")))
+        << r.err;
+    const ProcessResult e = RunCli({folder}, en);
+    EXPECT_TRUE(std::regex_match(
+        e.err, std::regex("tallix-cli: 1 subfolder left out \\(-r counts their files\\)\n"
+                          "Time-> [0-9]+\\.[0-9]{2}s\\.   Characters->  3\n")))
+        << e.err;
+    const ProcessResult usage = RunCli({"-x"}, ru);
+    EXPECT_EQ(usage.err, "tallix-cli: unknown option '-x'\nПодробнее: 'tallix-cli --help'.\n");
+    EXPECT_EQ(RunCli({"--help"}, ru).out, RunCli({"--help"}, en).out);
 }
 
 // A name or a value with terminal escapes or a line end shows as escapes: it can neither steer
@@ -386,7 +414,7 @@ class RussianLocale : public CliTest {
     }
     ProcessOptions Russian() const {
         ProcessOptions o;
-        o.env = {"LC_ALL=ru_RU.UTF-8"};
+        o.env = {"LANGUAGE=", "LC_ALL=ru_RU.UTF-8"};  // the locale names the language
         if (!locpath_.empty()) o.env.push_back("LOCPATH=" + locpath_.string());
         return o;
     }

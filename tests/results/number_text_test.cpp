@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "results/captions.h"
-
 namespace tallix {
 namespace {
 
@@ -73,7 +71,6 @@ TEST(NumberTextTest, CaptionTexts) {
     EXPECT_EQ(ElapsedText(1.234, kComma), "1,23");
     EXPECT_EQ(ElapsedText(2.999, kPoint), "3.00");
     EXPECT_EQ(ElapsedText(-1.0, kPoint), "0.00");
-    EXPECT_EQ(RunCaption(0.5, 42, kComma), "Время-> 0,50c.   Букв->  42");
 }
 
 }  // namespace
