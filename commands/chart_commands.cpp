@@ -23,10 +23,11 @@ QString AskWithQFileDialog(QWidget* owner, QString* chosenFilter) {
 }
 
 bool AskWithQuestionBox(QWidget* owner, const QString& path) {
-    QMessageBox box(QMessageBox::Question, MessageBoxTitle({}),
-                    QString::fromUtf8("Файл ") + ShownName(path) +
-                        QString::fromUtf8(" уже существует.\nЗаменить его?"),
-                    QMessageBox::Yes | QMessageBox::No, owner);
+    QMessageBox box(
+        QMessageBox::Question, MessageBoxTitle({}),
+        WindowText(QT_TRANSLATE_NOOP("tallix", "Файл %1 уже существует.\nЗаменить его?"))
+            .arg(ShownName(path)),
+        QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);  // a name is shown as it is, never as markup
     return box.exec() == QMessageBox::Yes;

@@ -199,6 +199,12 @@
         <source>%1 не найден: путь убран из списка недавних.</source>
         <translation>%1 was not found: it is taken off the recent list.</translation>
     </message>
+    <message>
+        <source>Файл %1 уже существует.
+Заменить его?</source>
+        <translation>The file %1 exists already.
+Replace it?</translation>
+    </message>
 </context>
 <context>
     <name>tallix::ChartPage</name>
