@@ -39,17 +39,16 @@ std::int64_t ShareUnits(Count count, Count total) {
     return static_cast<std::int64_t>(units);
 }
 
-void RaiseRecords(StatsState& st) {
-    Count sum = 0;
-    for (std::size_t i = 1; i < kFlatSlotCount; ++i) sum += st.fileCounts[i];
-    st.fileTotal = sum;
-    if (sum == 0) return;
-    const auto t = static_cast<double>(sum);
+RaisedSlots RaiseShares(const SlotCounts& counts, Count total, PerSlot<float>& tops,
+                        PerSlot<float>& highests) {
+    RaisedSlots raised;
+    if (total == 0) return raised;
+    const auto t = static_cast<double>(total);
     for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
-        const Count n = st.fileCounts[i];
+        const Count n = counts[i];
         if (n == 0) continue;  // a share of 0 never beats a record
-        float& top = st.recordShares[i];
-        float& highest = st.highestShares[i];
+        float& top = tops[i];
+        float& highest = highests[i];
         // Most shares lie clearly below their record, and this test proves it without the
         // division: n·100 below bound·total by more than the rounding of these products means that
         // the quotient, and so its single-precision value, is at most the bound.
@@ -58,12 +57,24 @@ void RaiseRecords(StatsState& st) {
             static_cast<double>(bound) * t * kBelowRecord) {
             continue;
         }
-        const float q = static_cast<float>(ShareValue(n, sum));
+        const float q = static_cast<float>(ShareValue(n, total));
         if (q > highest) highest = q;
         if (q > top) {
-            top = static_cast<float>(static_cast<double>(ShareUnits(n, sum)) / 10000.0);
-            st.recordFiles[i] = st.curFileName;
+            top = static_cast<float>(static_cast<double>(ShareUnits(n, total)) / 10000.0);
+            raised.set(i);
         }
+    }
+    return raised;
+}
+
+void RaiseRecords(StatsState& st) {
+    Count sum = 0;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) sum += st.fileCounts[i];
+    st.fileTotal = sum;
+    const RaisedSlots raised = RaiseShares(st.fileCounts, sum, st.recordShares, st.highestShares);
+    if (raised.none()) return;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
+        if (raised.test(i)) st.recordFiles[i] = st.curFileName;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "core/result.h"
@@ -17,6 +18,16 @@ double ShareValue(Count count, Count total);
 /// count × 100 / total: 3 of 80000 is a decimal tie, 0.00375, but its double lies below it and
 /// gives 0.0037. total must be above 0 and count at most total.
 std::int64_t ShareUnits(Count count, Count total);
+
+/// The slots whose records one file raised.
+using RaisedSlots = std::bitset<kFlatSlotCount>;
+
+/// The arithmetic of RaiseRecords on bare shares: raises every record share in `top` that this
+/// file's share beats (compared in single precision, stored rounded to 4 places), keeps the
+/// highest share of every slot in `highest`, and gives the slots whose records were raised.
+/// `total` is the sum of `counts` over the slots; a file of total 0 raises nothing.
+RaisedSlots RaiseShares(const SlotCounts& counts, Count total, PerSlot<float>& top,
+                        PerSlot<float>& highest);
 
 /// Sets fileTotal from the file counts and raises every record that this file's share beats
 /// (compared in single precision, stored rounded to 4 places), writing curFileName beside it,

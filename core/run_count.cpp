@@ -35,68 +35,88 @@ Count SumOfTotals(const StatsState& st) {
     return sum;
 }
 
+FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan) {
+    if (!scan) return {std::move(name), std::move(path), FileOutcome::Failed, scan.error(), {}, 0};
+    if (scan->changed || !scan->warning.empty()) {
+        return {
+            std::move(name),      std::move(path),
+            FileOutcome::Changed, scan->changed ? std::string(kChangedWhileRead) : scan->warning,
+            scan->page,           scan->length,
+            scan->binary};
+    }
+    return {std::move(name), std::move(path), FileOutcome::Counted, {},
+            scan->page,      scan->length,    scan->binary};
+}
+
+FileRecord RecordOfUnread(FolderEntry& entry) {
+    return {std::move(entry.name),
+            std::move(entry.path),
+            entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed,
+            std::move(entry.reason),
+            {},
+            0};
+}
+
+FileRecord RecordOfSameFile(std::string name, std::string path, const std::string& firstPath) {
+    return {std::move(name),
+            std::move(path),
+            FileOutcome::Skipped,
+            SameFileText(firstPath),
+            {},
+            0,
+            false,
+            true};
+}
+
 namespace {
 
 // Reads each file when its turn comes, as the window does.
 class SequentialCounter final : public FileCounter {
   public:
     explicit SequentialCounter(FileSystem& fs) : fs_(fs) {}
-    void Begin(const StatsState&, const std::vector<FolderEntry>&, const StopFlag* stop) override {
+
+    Result<FileScan> ScanOne(const CodePageChoice& choice, const FolderEntry& file,
+                             ProgressSink* progress, const StopFlag* stop) override {
         scanner_.SetStop(stop);
+        return ScanListed(fs_, scanner_, choice, file, progress);
     }
-    Result<FileScan> Scan(const StatsState& st, std::size_t, const FolderEntry& file,
-                          ProgressSink* progress) override {
-        return ScanListed(fs_, scanner_, st.codePage, file, progress);
+
+    bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries, RunObserver* observer,
+                      const StopFlag* stop, std::vector<FileRecord>& files) override {
+        scanner_.SetStop(stop);
+        const std::size_t count = entries.size();
+        FilesSeen seen;
+        seen.Reserve(count);
+        ProgressSink* progress = observer ? observer->Progress() : nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            FolderEntry& entry = entries[i];
+            if (entry.kind != EntryKind::RegularFile) {
+                files[i] = RecordOfUnread(entry);
+                continue;
+            }
+            if (StopRequested(stop)) return false;
+            st.curFileName = entry.name;
+            if (observer) observer->FileStarting(entry.path, i, count);
+            auto scan = ScanListed(fs_, scanner_, st.codePage, entry, progress);
+            if (StopRequested(stop)) return false;
+            if (scan && scan->identity) {
+                const std::ptrdiff_t first = seen.FirstMet(*scan->identity, i);
+                if (first >= 0) {
+                    files[i] = RecordOfSameFile(std::move(entry.name), std::move(entry.path),
+                                                files[static_cast<std::size_t>(first)].path);
+                    continue;
+                }
+            }
+            files[i] = RecordOfScan(std::move(entry.name), std::move(entry.path), scan);
+            ApplyScan(st, std::move(scan), nullptr);
+        }
+        return true;
     }
 
   private:
     FileSystem& fs_;
     FileScanner scanner_;
 };
-
-// Ends the counter's use of the entries when a run leaves the scope that holds them.
-class EntriesInUse {
-  public:
-    EntriesInUse(FileCounter& counter, const StatsState& st, const std::vector<FolderEntry>& files,
-                 const StopFlag* stop)
-        : counter_(counter) {
-        counter_.Begin(st, files, stop);
-    }
-    ~EntriesInUse() { counter_.End(); }
-    EntriesInUse(const EntriesInUse&) = delete;
-    EntriesInUse& operator=(const EntriesInUse&) = delete;
-
-  private:
-    FileCounter& counter_;
-};
-
-// Applies a file's scan to `st` and records what became of the file: counted (after which the
-// choice names the page it was read with), changed while read, or failed with its reason.
-Status ApplyAndRecord(StatsState& st, Result<FileScan> scan, std::string name, std::string path,
-                      RunOutcome& out) {
-    const bool binary = scan && scan->binary;
-    const bool changed = scan && scan->changed;
-    std::string warning = scan ? std::move(scan->warning) : std::string();
-    std::int64_t length = 0;
-    Status s = ApplyScan(st, std::move(scan), &length);
-    if (!s) {
-        out.files.push_back(
-            {std::move(name), std::move(path), FileOutcome::Failed, s.error(), {}, 0});
-    } else if (changed || !warning.empty()) {
-        out.files.push_back({std::move(name), std::move(path), FileOutcome::Changed,
-                             changed ? kChangedWhileRead : std::move(warning), st.codePage.page,
-                             length, binary});
-    } else {
-        out.files.push_back({std::move(name),
-                             std::move(path),
-                             FileOutcome::Counted,
-                             {},
-                             st.codePage.page,
-                             length,
-                             binary});
-    }
-    return s;
-}
 
 Status Stopped(RunOutcome& out) {
     out.stopped = true;
@@ -110,13 +130,13 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
     StatsState work = st;
     work.totals.fill(0);
     work.curFileName = entry.name;
-    const std::vector<FolderEntry> files{entry};
-    const EntriesInUse inUse(counter, work, files, stop);
     if (StopRequested(stop)) return Stopped(out);
     if (observer) observer->FileStarting(entry.path, 0, 1);
-    auto scan = counter.Scan(work, 0, files[0], observer ? observer->Progress() : nullptr);
+    auto scan =
+        counter.ScanOne(work.codePage, entry, observer ? observer->Progress() : nullptr, stop);
     if (StopRequested(stop)) return Stopped(out);
-    Status s = ApplyAndRecord(work, std::move(scan), entry.name, entry.path, out);
+    out.files.push_back(RecordOfScan(entry.name, entry.path, scan));
+    Status s = ApplyScan(work, std::move(scan), nullptr);
     if (!s) {
         st.ClearFileCounts();
         return s;
@@ -130,47 +150,10 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
     // Counted into a copy so that a stopped run leaves every result as it was.
     StatsState st = record;
     ClearTotalsAndRecords(st);
-    const EntriesInUse inUse(counter, st, entries, stop);
-    const std::size_t count = entries.size();
-    out.files.reserve(count);
-    FilesSeen seen;
-    seen.Reserve(count);
-    std::size_t counterIndex = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        FolderEntry& entry = entries[i];
-        if (entry.kind != EntryKind::RegularFile) {
-            out.files.push_back(
-                {std::move(entry.name),
-                 std::move(entry.path),
-                 entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed,
-                 std::move(entry.reason),
-                 {},
-                 0});
-            continue;
-        }
-        if (StopRequested(stop)) return Stopped(out);
-        st.curFileName = entry.name;
-        if (observer) observer->FileStarting(entry.path, i, count);
-        auto scan =
-            counter.Scan(st, counterIndex++, entry, observer ? observer->Progress() : nullptr);
-        if (StopRequested(stop)) return Stopped(out);
-        // The counter is done with the entry: its strings move into the record.
-        if (scan && scan->identity) {
-            const std::ptrdiff_t first = seen.FirstMet(*scan->identity, out.files.size());
-            if (first >= 0) {
-                const std::string& firstPath = out.files[static_cast<std::size_t>(first)].path;
-                out.files.push_back({std::move(entry.name),
-                                     std::move(entry.path),
-                                     FileOutcome::Skipped,
-                                     SameFileText(firstPath),
-                                     {},
-                                     0,
-                                     false,
-                                     true});
-                continue;
-            }
-        }
-        ApplyAndRecord(st, std::move(scan), std::move(entry.name), std::move(entry.path), out);
+    out.files.resize(entries.size());
+    if (!counter.CountEntries(st, entries, observer, stop, out.files) || StopRequested(stop)) {
+        out.files.clear();
+        return Stopped(out);
     }
     record = std::move(st);
     return Status::Ok();

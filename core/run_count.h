@@ -90,28 +90,38 @@ struct RunOutcome {
     std::size_t missed() const;
 };
 
-/// Reads the files of a run, one call per file in the run's order. The run decides which files,
-/// in which order, and what becomes of their counts; a counter only decides how the bytes are
-/// read (one by one, or several files at once).
+/// The records of files, for the counters and the run.
+/// A counted file (Counted, or Changed when it grew while read) or a failed one, from its scan.
+FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan);
+/// A Skipped or Failed entry, never opened; its strings move into the record.
+FileRecord RecordOfUnread(FolderEntry& entry);
+/// A file met before in the run under the name `firstPath`: Skipped, with "the same file as".
+FileRecord RecordOfSameFile(std::string name, std::string path, const std::string& firstPath);
+
+/// Reads the files of a run. The run decides which files, in which order, and what becomes of
+/// the results; a counter decides how the bytes are read (one file after another, or several
+/// files and the chunks of a long one at once), with the results of the one-thread run.
 class FileCounter {
   public:
     virtual ~FileCounter() = default;
-    /// Called once, before the first Scan, with the entries of the run; the RegularFile ones are
-    /// the files to read, in order. `files` stays where it is until the run ends, but the run
-    /// may move the names and paths out of the entries that have been read. Once `stop` (may be
-    /// null) is set, a Scan under way may end early with the error kStoppedText.
-    virtual void Begin(const StatsState& st, const std::vector<FolderEntry>& files,
-                       const StopFlag* stop) {
-        (void)st, (void)files, (void)stop;
-    }
-    /// Called once when the run is done with the entries of Begin, however it ends (early too):
-    /// from then on the counter must not touch them.
-    virtual void End() {}
-    /// What FileScanner::Scan gives for `file`, the index-th (0-based) RegularFile entry of
-    /// Begin, opened with FileSystem::OpenListed and read under st.codePage, with the identity
-    /// of the file opened; an error where it cannot be opened or read.
-    virtual Result<FileScan> Scan(const StatsState& st, std::size_t index, const FolderEntry& file,
-                                  ProgressSink* progress) = 0;
+    /// The single-file run's read: what FileScanner::Scan gives for `file`, opened with
+    /// FileSystem::OpenListed and read under `choice`, with the identity of the file opened; an
+    /// error where it cannot be opened or read. Once `stop` (may be null) is set the scan may end
+    /// early with the error kStoppedText. `progress` follows the file's bytes and ends at its
+    /// range and its end, as Scan leaves them.
+    virtual Result<FileScan> ScanOne(const CodePageChoice& choice, const FolderEntry& file,
+                                     ProgressSink* progress, const StopFlag* stop) = 0;
+    /// The folder run's count: counts the RegularFile entries of `entries` into `st` (its totals,
+    /// records, code page choice, file counts and curFileName) exactly as reading them one after
+    /// another in their order and applying each scan (ApplyScan) would, a file met again under
+    /// another name (FilesSeen) counted at its first name only. `files` gets one record per
+    /// entry, at the entry's index; the names and paths move there. The observer hears every
+    /// RegularFile entry in order (FileStarting, then the range and the end of a counted file on
+    /// its progress), from one thread at a time. Gives false when the stop flag ended the count:
+    /// `st` and `files` are then incomplete.
+    virtual bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries,
+                              RunObserver* observer, const StopFlag* stop,
+                              std::vector<FileRecord>& files) = 0;
 };
 
 /// The start button's run: with neither fileOpened nor folderOpened nothing happens (kind

@@ -4,12 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_histogram.h"
 #include "core/detection.h"
 #include "core/read_exactly.h"
 #include "core/reading_plausibility.h"
 #include "core/records.h"
-#include "core/utf8_histogram.h"
 
 namespace tallix {
 
@@ -79,25 +77,12 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
     auto got = readPiece();
     if (!got) return got.status();
     std::size_t size = *got;
-    scan.binary = std::memchr(buffer, 0, std::min(size, kBlockSize)) != nullptr;
-
-    // The first block is exactly the detection sample, so its byte counts serve detection too.
+    // The first block is exactly the detection sample.
     const std::size_t sampleSize = std::min(size, kBlockSize);
-    bytes_.Clear();
-    std::size_t counted = 0;  // bytes of the piece in the buffer counted already
-    ByteCounts sampleCounts;
-    if (autoCode) {
-        bytes_.Add(buffer, sampleSize);
-        sampleCounts = bytes_.Totals();
-        page = DetectCodePage(buffer, sampleSize, sampleCounts);
-        if (page != CodePage::Utf8) counted = sampleSize;
-    }
-    scan.page = page;
-    const bool decode = page == CodePage::Utf8;
-    if (decode) {
-        if (!utf8_) utf8_ = std::make_unique<Utf8Histogram>();
-        utf8_->Clear();
-    }
+    const FirstBlock first = loop_.BeginFile(buffer, sampleSize, autoCode, page);
+    scan.page = first.page;
+    scan.binary = first.binary;
+    std::size_t counted = sampleSize;  // bytes of the piece in the buffer counted already
 
     std::int64_t shownMax = planned ? length : static_cast<std::int64_t>(size);
     if (progress) {
@@ -112,11 +97,7 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
                 progress->SetValue(done + static_cast<std::int64_t>(at) + 1);
             }
         }
-        if (decode) {
-            utf8_->Add(buffer, size);
-        } else if (counted < size) {
-            bytes_.Add(buffer + counted, size - counted);
-        }
+        loop_.Add(buffer + counted, size - counted);
         done = end;
         counted = 0;
         got = readPiece();
@@ -132,26 +113,8 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
         if (done == 0 || (done > block && done % block == 0)) progress->SetValue(done + 1);
         progress->SetValue(done);
     }
-
-    if (decode) {
-        scan.counts = SlotCountsOf(utf8_->Totals(), page);
-    } else if (autoCode && bytes_.Added() == sampleSize) {
-        scan.counts = SlotCountsOf(sampleCounts, page);  // nothing was added since detection
-    } else {
-        scan.counts = SlotCountsOf(bytes_.Totals(), page);
-    }
+    scan.counts = loop_.Slots();
     return scan;
-}
-
-SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
-    const ByteTable& table = TableFor(page);
-    SlotCounts counts{};
-    // Slot 0 (not counted) is skipped rather than summed: the many bytes that land there would
-    // make one long chain of additions to the same place.
-    for (int b = 0; b < 256; ++b) {
-        if (const std::uint8_t slot = table[b]) counts[slot] += static_cast<Count>(bytes[b]);
-    }
-    return counts;
 }
 
 Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead) {

@@ -11,6 +11,7 @@
 #include "core/byte_histogram.h"
 #include "core/code_page.h"
 #include "core/code_tables.h"
+#include "core/count_loop.h"
 #include "core/file_system.h"
 #include "core/progress.h"
 #include "core/result.h"
@@ -62,9 +63,7 @@ inline constexpr std::size_t kReadSize = 16 * kBlockSize;
 Result<FileScan> ScanFile(FileSystem& fs, const std::string& path, bool autoCode, CodePage page,
                           ProgressSink* progress);
 
-class Utf8Histogram;
-
-/// What ScanFile needs besides the file (a block buffer and the counters), kept from one file to
+/// What ScanFile needs besides the file (a block buffer and the count loop), kept from one file to
 /// the next so that a run over many small files does not set them up for each. One per thread.
 class FileScanner {
   public:
@@ -83,13 +82,8 @@ class FileScanner {
   private:
     const StopFlag* stop_ = nullptr;
     AlignedBuffer buffer_;
-    ByteHistogram bytes_;
-    std::unique_ptr<Utf8Histogram> utf8_;  // made for the first UTF-8 file
+    CountLoop loop_;
 };
-
-/// Slot counts of byte totals read under `page`, through TableFor(page); for Utf8 the totals are
-/// those of a Utf8Histogram.
-SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 
 /// What every counter does with a finished scan: settles the code page choice on the scan's
 /// page (see CodePageChoice::Settle) and takes its counts (TakeFileCounts). A failed scan leaves

@@ -193,8 +193,8 @@ TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
         EXPECT_EQ(Run(c.jobs, small), sequential) << c.jobs << " jobs, " << c.inFlight;
     }
     // Fewer threads reading the files than counting chunks.
-    EXPECT_EQ(Run(8, {kChunk, 0, 0, 2}), sequential);
-    EXPECT_EQ(Run(3, {kChunk, 0, 0, 1}), sequential);
+    EXPECT_EQ(Run(8, {kChunk, 0, 2}), sequential);
+    EXPECT_EQ(Run(3, {kChunk, 0, 1}), sequential);
     // With the default limits nothing is chunked: the same again.
     EXPECT_EQ(Run(8, {}), sequential);
 }
@@ -217,7 +217,7 @@ TEST_F(ParallelRunTest, AtAnyOpenFileLimitThreadsCountWhatOneThreadCounts) {
         ASSERT_EQ(Run(1, small), unlimited) << "one file at a time needs one descriptor";
         for (unsigned jobs : {2u, 8u, 16u}) {
             EXPECT_EQ(Run(jobs, small), unlimited) << jobs << " jobs, limit " << limit;
-            EXPECT_EQ(Run(jobs, {kChunk, 0, 1}), unlimited) << jobs << " jobs, limit " << limit;
+            EXPECT_EQ(Run(jobs, {kChunk, 0, 2}), unlimited) << jobs << " jobs, limit " << limit;
         }
     }
     // With no descriptor at all every file fails alike, and nothing waits forever.

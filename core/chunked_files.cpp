@@ -1,0 +1,183 @@
+#include "core/chunked_files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <vector>
+
+#include "core/read_exactly.h"
+
+namespace tallix {
+
+namespace {
+constexpr std::size_t kReadPiece = std::size_t{1} << 17;  // bytes per ReadAt of a chunk
+constexpr auto kProgressEvery = std::chrono::milliseconds(50);
+}  // namespace
+
+struct ChunkBoard::Job {
+    ByteSource* source = nullptr;
+    std::int64_t length = 0;
+    CodePage page = CodePage::Win;
+    std::int64_t chunks = 0;
+    // Under the board's lock:
+    std::int64_t taken = 0;     // chunks handed out
+    std::int64_t finished = 0;  // chunks whose counts are in `bytes`
+    ByteCounts bytes{};
+    std::int64_t errorChunk = -1;  // the first chunk that failed, and why
+    Status error;
+    bool changed = false;  // set by the last chunk, which looks past the end
+    std::atomic<std::int64_t> bytesDone{0};
+
+    bool Done() const { return taken == chunks && finished == taken; }
+};
+
+std::pair<ChunkBoard::JobPtr, std::int64_t> ChunkBoard::TakeChunk() {
+    JobPtr job = pending_.front();
+    const std::int64_t chunk = job->taken++;
+    if (job->taken == job->chunks) pending_.pop_front();
+    pendingCount_.store(pending_.size(), std::memory_order_relaxed);
+    return {std::move(job), chunk};
+}
+
+// Counts a chunk taken and adds its counts, or its failure, to the file. A chunk always
+// finishes, even when counting it throws (out of memory), so that its file's thread never waits
+// for it in vain.
+void ChunkBoard::CountTaken(const JobPtr& job, std::int64_t chunk, ChunkTools& tools) {
+    Status s = Status::Ok();
+    std::exception_ptr thrown;
+    try {
+        s = CountChunk(*job, chunk, tools);
+    } catch (...) {
+        thrown = std::current_exception();
+        s = Status::Error(kStoppedText);
+    }
+    const ByteCounts counts = s ? tools.loop.Totals() : ByteCounts{};
+    {
+        std::lock_guard lock(m_);
+        ++job->finished;
+        if (!s) {
+            if (job->errorChunk < 0 || chunk < job->errorChunk) {
+                job->errorChunk = chunk;
+                job->error = s;
+            }
+            // No further chunk of a failed file is handed out.
+            if (job->taken < job->chunks) {
+                job->chunks = job->taken;
+                pending_.erase(std::remove(pending_.begin(), pending_.end(), job), pending_.end());
+                pendingCount_.store(pending_.size(), std::memory_order_relaxed);
+            }
+        } else {
+            for (int b = 0; b < 256; ++b) job->bytes[b] += counts[b];
+        }
+    }
+    wakeups_.Notify();
+    if (thrown) std::rethrow_exception(thrown);
+}
+
+Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
+    if (tools.buffer.empty()) tools.buffer = AlignedBuffer(kReadPiece + 1);
+    std::uint8_t* const buffer = tools.buffer.data();
+    const std::int64_t begin = chunk * chunkBytes_;
+    const std::int64_t end = std::min(job.length, begin + chunkBytes_);
+    std::uint8_t before = 0;
+    if (begin > 0 && job.page == CodePage::Utf8) {
+        if (Status s = ReadExactlyAt(*job.source, buffer, 1, begin - 1); !s) return s;
+        before = buffer[0];
+    }
+    tools.loop.BeginRange(job.page, begin, before);
+    for (std::int64_t at = begin; at < end;) {
+        if (StopRequested(stop_)) return Status::Error(kStoppedText);
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
+        // The file's last read also asks whether it grew (the buffer has a byte to spare).
+        const bool last = at + static_cast<std::int64_t>(want) == job.length;
+        if (Status s = ReadExactlyAt(*job.source, buffer, want, at, last ? &job.changed : nullptr);
+            !s) {
+            return s;
+        }
+        tools.loop.Add(buffer, want);
+        at += static_cast<std::int64_t>(want);
+        job.bytesDone.fetch_add(static_cast<std::int64_t>(want), std::memory_order_relaxed);
+    }
+    return Status::Ok();
+}
+
+bool ChunkBoard::HelpOnce(ChunkTools& tools) {
+    // Most calls find nothing, and a folder's threads make one before every file.
+    if (pendingCount_.load(std::memory_order_relaxed) == 0) return false;
+    std::unique_lock lock(m_);
+    if (pending_.empty()) return false;
+    auto [job, chunk] = TakeChunk();
+    lock.unlock();
+    CountTaken(job, chunk, tools);
+    return true;
+}
+
+Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage page,
+                                   ChunkTools& tools, ProgressSink* progress) {
+    auto job = std::make_shared<Job>();
+    job->source = &file;
+    job->length = file.Length();
+    job->chunks = (job->length + chunkBytes_ - 1) / chunkBytes_;
+    FileScan scan;
+    scan.length = job->length;
+    {
+        // The first block decides, exactly as the scanner's.
+        std::vector<std::uint8_t> first(kBlockSize);
+        const auto want = static_cast<std::size_t>(
+            std::min<std::int64_t>(job->length, static_cast<std::int64_t>(kBlockSize)));
+        if (Status s = ReadExactlyAt(file, first.data(), want, 0); !s) return s;
+        const FirstBlock judged = tools.loop.BeginFile(first.data(), want, autoCode, page);
+        job->page = scan.page = judged.page;
+        scan.binary = judged.binary;
+    }
+    {
+        std::lock_guard lock(m_);
+        pending_.push_back(job);
+        pendingCount_.store(pending_.size(), std::memory_order_relaxed);
+    }
+    wakeups_.Notify();
+    std::int64_t shownMax = -1;
+    // The file stays open until every chunk taken is finished, whatever happens meanwhile.
+    std::exception_ptr thrown;
+    for (;;) {
+        const std::uint64_t generation = wakeups_.Seen();
+        std::unique_lock lock(m_);
+        if (job->Done()) break;
+        if (!pending_.empty()) {
+            auto [taken, chunk] = TakeChunk();
+            lock.unlock();
+            try {
+                CountTaken(taken, chunk, tools);
+            } catch (...) {
+                if (!thrown) thrown = std::current_exception();
+            }
+            continue;
+        }
+        lock.unlock();
+        if (progress) {
+            if (shownMax != job->length) {
+                progress->SetMax(shownMax = job->length);
+                progress->SetMin(0);
+            }
+            progress->SetValue(
+                std::min(job->bytesDone.load(std::memory_order_relaxed) + 1, job->length));
+        }
+        wakeups_.Wait(generation, kProgressEvery);
+    }
+    if (thrown) std::rethrow_exception(thrown);
+    if (job->errorChunk >= 0) return job->error;
+    scan.changed = job->changed;
+    scan.counts = SlotCountsOf(job->bytes, job->page);
+    if (progress) {
+        if (shownMax != scan.length) {
+            progress->SetMax(scan.length);
+            progress->SetMin(0);
+        }
+        progress->SetValue(scan.length);
+    }
+    return scan;
+}
+
+}  // namespace tallix

@@ -1,0 +1,78 @@
+#include "core/count_loop.h"
+
+#include <cstring>
+
+#include "core/code_tables.h"
+#include "core/scanner.h"
+#include "core/utf8_histogram.h"
+
+namespace tallix {
+
+CountLoop::CountLoop() = default;
+CountLoop::~CountLoop() = default;
+
+FirstBlock CountLoop::BeginFile(const std::uint8_t* block, std::size_t size, bool autoCode,
+                                CodePage page) {
+    FirstBlock first{page, std::memchr(block, 0, size) != nullptr};
+    bytes_.Clear();
+    if (autoCode) {
+        // The block is exactly the detection sample, so its byte counts serve detection too; a
+        // single-byte file goes on counting into them.
+        bytes_.Add(block, size);
+        sample_ = bytes_.Totals();
+        first.page = DetectCodePage(block, size, sample_);
+        page_ = first.page;
+        decode_ = page_ == CodePage::Utf8;
+        if (!decode_) {
+            onlySample_ = true;
+            return first;
+        }
+        bytes_.Clear();
+    }
+    BeginRange(first.page, 0, 0);
+    Add(block, size);
+    return first;
+}
+
+void CountLoop::BeginRange(CodePage page, std::int64_t offset, std::uint8_t byteBefore) {
+    page_ = page;
+    onlySample_ = false;
+    decode_ = page == CodePage::Utf8;
+    if (!decode_) {
+        bytes_.Clear();
+        return;
+    }
+    if (!utf8_) utf8_ = std::make_unique<Utf8Histogram>();
+    utf8_->Clear();
+    if (offset > 0) utf8_->StartAfter(byteBefore);
+}
+
+void CountLoop::Add(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    onlySample_ = false;
+    if (decode_) {
+        utf8_->Add(data, size);
+    } else {
+        bytes_.Add(data, size);
+    }
+}
+
+ByteCounts CountLoop::Totals() const {
+    if (onlySample_) return sample_;
+    return decode_ ? utf8_->Totals() : bytes_.Totals();
+}
+
+SlotCounts CountLoop::Slots() const { return SlotCountsOf(Totals(), page_); }
+
+SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
+    const ByteTable& table = TableFor(page);
+    SlotCounts counts{};
+    // Slot 0 (not counted) is skipped rather than summed: the many bytes that land there would
+    // make one long chain of additions to the same place.
+    for (int b = 0; b < 256; ++b) {
+        if (const std::uint8_t slot = table[b]) counts[slot] += static_cast<Count>(bytes[b]);
+    }
+    return counts;
+}
+
+}  // namespace tallix

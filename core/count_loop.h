@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "core/byte_histogram.h"
+#include "core/code_page.h"
+#include "core/stats_state.h"
+
+namespace tallix {
+
+class Utf8Histogram;
+
+/// What a file's first block decides: the table its bytes are read with and whether it looks
+/// binary.
+struct FirstBlock {
+    CodePage page = CodePage::Win;
+    bool binary = false;  ///< a NUL byte in the block: probably not a text
+};
+
+/// The one loop that counts the bytes of a file, whoever reads them: the one-thread run, the
+/// workers of a folder and the chunks of a long file all go through it. A range of a file (the
+/// whole file, or a chunk) is begun once, then its bytes are added in order in pieces of any
+/// size, and Totals gives what was counted. Add is the single place where the bytes of a range
+/// are counted; whatever else is counted per character belongs there, with its state carried
+/// from one piece to the next (and across the start of a chunk, see BeginRange).
+/// One per thread; kept from one file to the next so that nothing is set up per file.
+class CountLoop {
+  public:
+    CountLoop();
+    ~CountLoop();
+    CountLoop(const CountLoop&) = delete;
+    CountLoop& operator=(const CountLoop&) = delete;
+
+    /// Judges the first block of a file, the first min(length, 10000) bytes: with autoCode the
+    /// page is DetectCodePage's on these bytes, otherwise `page`; a NUL byte marks the file
+    /// binary. Begins the file's range under that page and counts the block as its first bytes.
+    FirstBlock BeginFile(const std::uint8_t* block, std::size_t size, bool autoCode,
+                         CodePage page);
+    /// Begins a range that starts `offset` bytes into a file read under `page` (a chunk);
+    /// `byteBefore` is the file's byte at offset - 1 (ignored at offset 0): a UTF-8 character cut
+    /// by the range's start is counted by the range before.
+    void BeginRange(CodePage page, std::int64_t offset, std::uint8_t byteBefore);
+    /// Counts data[0..size) as the next bytes of the range.
+    void Add(const std::uint8_t* data, std::size_t size);
+    /// The counts of the range so far, per byte value under its page (for UTF-8, per code page
+    /// 1251 byte of each character: see Utf8Histogram).
+    ByteCounts Totals() const;
+    /// Totals mapped through the page's table (SlotCountsOf).
+    SlotCounts Slots() const;
+    CodePage page() const { return page_; }
+
+  private:
+    CodePage page_ = CodePage::Win;
+    ByteHistogram bytes_;
+    std::unique_ptr<Utf8Histogram> utf8_;  // made for the first UTF-8 range
+    bool decode_ = false;
+    // The counts of a detection sample, while nothing was added after it: most small files.
+    ByteCounts sample_{};
+    bool onlySample_ = false;
+};
+
+/// Slot counts of byte totals read under `page`, through TableFor(page); for Utf8 the totals are
+/// those of a Utf8Histogram.
+SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
+
+}  // namespace tallix
