@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -147,6 +148,39 @@ Result<std::unique_ptr<ByteSource>> SourceOf(int fd, bool pseudo) {
         fd, static_cast<std::int64_t>(st.st_size), IdentityOf(st), !pseudo));
 }
 
+// openat of `name`, a path relative to `dfd` that may be longer than the system takes in one
+// call (PATH_MAX: the files of a deep tree): the folders on the way are opened a piece of whole
+// names at a time. errno tells why it failed.
+int OpenBelow(int dfd, const std::string& name, int flags) {
+    constexpr std::size_t kLongest = PATH_MAX - 1;
+    if (name.size() <= kLongest) return ::openat(dfd, name.c_str(), flags);
+    int at = dfd;
+    std::size_t start = 0;
+    while (name.size() - start > kLongest) {
+        const std::size_t cut = name.rfind('/', start + kLongest - 1);
+        int next = -1;
+        if (cut == std::string::npos || cut <= start) {
+            errno = ENAMETOOLONG;  // one name longer than any the system takes
+        } else {
+            const std::string piece = name.substr(start, cut - start);
+            next = ::openat(at, piece.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        const int err = errno;
+        if (at != dfd) ::close(at);
+        if (next < 0) {
+            errno = err;
+            return -1;
+        }
+        at = next;
+        start = cut + 1;
+    }
+    const int fd = ::openat(at, name.c_str() + start, flags);
+    const int err = errno;
+    ::close(at);
+    errno = err;
+    return fd;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::string& path) {
@@ -198,7 +232,7 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
     }
     const auto* folder = dynamic_cast<const PosixListedFolder*>(entry.folder.get());
     if (!folder) return OpenForRead(entry.path);
-    const int fd = ::openat(folder->fd(), entry.name.c_str(), kOpenFlags);
+    const int fd = OpenBelow(folder->fd(), entry.name, kOpenFlags);
     if (fd < 0) return Result<std::unique_ptr<ByteSource>>(OpenError(errno));
     return SourceOf(fd, folder->pseudo());
 }
@@ -207,15 +241,28 @@ namespace {
 
 enum class Sub : std::uint8_t { No, Folder, FolderLink };
 
-// The entries of an open folder (the descriptor stays open), sorted by the bytes of the name;
-// each name is `prefix` followed by the entry's name, each path the folder's path joined with it.
-// Subfolders are left out unless `subs` is given, which then gets, entry by entry, whether it is
-// a subfolder or a link to one. Regular files carry `opener`.
-Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
-                                             const std::string& prefix,
-                                             const std::shared_ptr<const ListedFolder>& opener,
-                                             std::vector<Sub>* subs) {
-    using R = Result<std::vector<FolderEntry>>;
+// The entries of a folder, sorted by the bytes of the name, the names in one block.
+struct FolderListing {
+    struct Item {
+        std::uint64_t key;     // the name's first 8 bytes, big-endian: orders most pairs at once
+        std::size_t at, size;  // the name in `names`
+        EntryKind kind;
+        std::size_t reason;  // index in `reasons` for a Skipped or Failed entry
+        Sub sub;
+    };
+    std::string names;
+    std::vector<Item> items;
+    std::vector<std::string> reasons;
+
+    std::string_view Name(const Item& item) const {
+        return std::string_view(names).substr(item.at, item.size);
+    }
+};
+
+// The entries of an open folder (the descriptor stays open). Subfolders are left out unless
+// `subs`, and then marked as subfolders or links to them.
+Result<FolderListing> ReadListing(int dfd, bool subs) {
+    using R = Result<FolderListing>;
     // The stream closes its own descriptor.
     const int own = ::fcntl(dfd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) return R::Error(SystemErrorText(errno));
@@ -225,18 +272,7 @@ Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
         ::close(own);
         return R::Error(SystemErrorText(err));
     }
-    // The names go into one block first and only their places are sorted, so that the entries
-    // are made once, in order, instead of being moved about by the sort.
-    struct Listed {
-        std::uint64_t key;     // the name's first 8 bytes, big-endian: orders most pairs at once
-        std::size_t at, size;  // the name in `names`
-        EntryKind kind;
-        std::size_t reason;  // index in `reasons` for a Skipped or Failed entry
-        Sub sub;
-    };
-    std::string names;
-    std::vector<Listed> listed;
-    std::vector<std::string> reasons;
+    FolderListing out;
     for (;;) {
         errno = 0;
         const dirent* d = ::readdir(dir);
@@ -250,7 +286,8 @@ Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
         }
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        Listed item{0, names.size(), std::strlen(name), EntryKind::RegularFile, 0, Sub::No};
+        FolderListing::Item item{0, out.names.size(), std::strlen(name), EntryKind::RegularFile,
+                                 0, Sub::No};
         if (d->d_type == DT_DIR) {
             if (!subs) continue;
             item.sub = Sub::Folder;
@@ -263,8 +300,8 @@ Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
             struct stat st {};
             if (::fstatat(dfd, name, &st, 0) != 0) {
                 item.kind = EntryKind::Failed;
-                item.reason = reasons.size();
-                reasons.push_back(SystemErrorText(errno));
+                item.reason = out.reasons.size();
+                out.reasons.push_back(SystemErrorText(errno));
             } else if (S_ISDIR(st.st_mode)) {
                 if (!subs) continue;
                 struct stat self {};
@@ -274,94 +311,181 @@ Result<std::vector<FolderEntry>> ReadEntries(int dfd, const std::string& path,
                 item.sub = link ? Sub::FolderLink : Sub::Folder;
             } else if (!S_ISREG(st.st_mode)) {
                 item.kind = EntryKind::Skipped;
-                item.reason = reasons.size();
-                reasons.emplace_back(KindText(st.st_mode));
+                item.reason = out.reasons.size();
+                out.reasons.emplace_back(KindText(st.st_mode));
             }
         }
-        names.append(name, item.size);
-        listed.push_back(item);
+        out.names.append(name, item.size);
+        out.items.push_back(item);
     }
     ::closedir(dir);
-    const auto nameOf = [&names](const Listed& item) {
-        return std::string_view(names).substr(item.at, item.size);
-    };
     // By the bytes of the name, as std::string orders them. Equal keys fall back on the whole
     // names; a name shorter than 8 bytes is padded with 0 bytes, which no name holds.
-    std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return nameOf(a) < nameOf(b);
-    });
-    std::vector<FolderEntry> entries;
-    entries.reserve(listed.size());
-    if (subs) subs->reserve(listed.size());
-    for (const Listed& item : listed) {
-        std::string name(nameOf(item));
-        std::string entryPath = JoinPath(path, name);
-        if (!prefix.empty()) name.insert(0, prefix);
-        const bool regular = item.kind == EntryKind::RegularFile && item.sub == Sub::No;
-        entries.push_back(
-            {std::move(name), std::move(entryPath), item.kind,
-             item.kind == EntryKind::RegularFile ? std::string() : std::move(reasons[item.reason]),
-             regular ? opener : nullptr});
-        if (subs) subs->push_back(item.sub);
-    }
-    return entries;
+    std::sort(out.items.begin(), out.items.end(),
+              [&out](const FolderListing::Item& a, const FolderListing::Item& b) {
+                  if (a.key != b.key) return a.key < b.key;
+                  return out.Name(a) < out.Name(b);
+              });
+    return out;
 }
 
-// Walks the folders below the one given, depth first in name order.
+// The entry of a listed item: named `prefix` + its name, its path the folder's joined with it.
+// Regular files carry `opener`.
+FolderEntry EntryOf(FolderListing& listing, const FolderListing::Item& item,
+                    const std::string& folderPath, const std::string& prefix,
+                    const std::shared_ptr<const ListedFolder>& opener) {
+    const std::string_view base = listing.Name(item);
+    std::string name;
+    name.reserve(prefix.size() + base.size());
+    name.append(prefix).append(base);
+    std::string path = JoinPath(folderPath, std::string(base));
+    const bool regular = item.kind == EntryKind::RegularFile;
+    return {std::move(name), std::move(path), item.kind,
+            regular ? std::string() : std::move(listing.reasons[item.reason]),
+            regular ? opener : nullptr};
+}
+
+// Folders below this depth keep their descriptors while the walk is below them; deeper ones
+// are closed on the way down and opened again from their subfolder on the way up.
+constexpr std::size_t kFoldersHeldOpen = 64;
+
+// Walks the folders below the one given, depth first in name order, with a stack of its own
+// (a tree of any depth), each folder opened relative to its parent, so that no path the walk
+// uses is longer than one name. The names and paths of the folder being listed grow and shrink
+// in one string each.
 class TreeWalk {
   public:
     TreeWalk(const TreeOptions& options, std::shared_ptr<const ListedFolder> opener,
              TreeListing& out)
         : options_(options), opener_(std::move(opener)), out_(out) {}
 
-    bool Enter(int dfd) {
-        struct stat st {};
-        if (::fstat(dfd, &st) != 0) return true;
-        return seen_.insert({st.st_dev, st.st_ino}).second;
-    }
-
-    // Lists the folder open as `dfd` at `path`, whose entries are named `prefix` + name.
-    Status Walk(int dfd, const std::string& path, const std::string& prefix) {
-        std::vector<Sub> subs;
-        auto listed = ReadEntries(dfd, path, prefix, opener_, &subs);
+    Status Walk(int rootFd, const std::string& path) {
+        auto listed = ReadListing(rootFd, true);
         if (!listed) return listed.status();
-        const GlobFilter* filter = options_.filter;
-        for (std::size_t i = 0; i < listed->size(); ++i) {
-            FolderEntry& entry = (*listed)[i];
-            if (subs[i] == Sub::No) {
-                if (!filter || filter->TakesFile(entry.name))
+        path_ = path;
+        Frame root{rootFd, false, IdentityOf(rootFd), std::move(*listed), 0, 0, 0};
+        seen_.insert(root.id);
+        stack_.push_back(std::move(root));
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            if (frame.next == frame.listing.items.size()) {
+                Leave();
+                continue;
+            }
+            const FolderListing::Item item = frame.listing.items[frame.next++];
+            if (item.sub == Sub::No) {
+                FolderEntry entry = EntryOf(frame.listing, item, path_, prefix_, opener_);
+                if (!options_.filter || options_.filter->TakesFile(entry.name))
                     out_.entries.push_back(std::move(entry));
                 continue;
             }
-            if (filter && !filter->EntersFolder(entry.name)) continue;
-            if (subs[i] == Sub::FolderLink) {
-                ++out_.folderLinks;
-                continue;
-            }
-            if (!options_.recursive) {
-                ++out_.subfoldersLeftOut;
-                continue;
-            }
-            const std::string base = entry.name.substr(prefix.size());
-            const int sub =
-                ::openat(dfd, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            Status s = sub < 0 ? Status::Error(SystemErrorText(errno)) : Status::Ok();
-            if (s && Enter(sub)) s = Walk(sub, entry.path, entry.name + "/");
-            if (sub >= 0) ::close(sub);
-            if (!s) {
-                out_.entries.push_back({std::move(entry.name), std::move(entry.path),
-                                        EntryKind::Failed, s.error(), nullptr});
-            }
+            Visit(frame, item);
         }
         return Status::Ok();
     }
 
   private:
+    struct Frame {
+        int fd;     // -1 while closed (a deep folder the walk is below)
+        bool owns;  // the walk closes it (the root's belongs to the listing)
+        std::pair<dev_t, ino_t> id;
+        FolderListing listing;
+        std::size_t next;          // the next item to look at
+        std::size_t prefixLength;  // prefix_ and path_ of the folder that holds this one
+        std::size_t pathLength;
+    };
+
+    static std::pair<dev_t, ino_t> IdentityOf(int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return {0, 0};
+        return {st.st_dev, st.st_ino};
+    }
+
+    void Fail(std::string name, std::string path, std::string reason) {
+        out_.entries.push_back(
+            {std::move(name), std::move(path), EntryKind::Failed, std::move(reason), nullptr});
+    }
+
+    // A subfolder, or a link to one, met in `frame`.
+    void Visit(Frame& frame, const FolderListing::Item& item) {
+        const std::string base(frame.listing.Name(item));
+        std::string name = prefix_ + base;
+        if (options_.filter && !options_.filter->EntersFolder(name)) return;
+        if (item.sub == Sub::FolderLink) {
+            ++out_.folderLinks;
+            return;
+        }
+        if (!options_.recursive) {
+            ++out_.subfoldersLeftOut;
+            return;
+        }
+        const int sub =
+            ::openat(frame.fd, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) {
+            Fail(std::move(name), JoinPath(path_, base), SystemErrorText(errno));
+            return;
+        }
+        const auto id = IdentityOf(sub);
+        if (!seen_.insert(id).second) {
+            ::close(sub);  // a folder entered before (a bind mount, say)
+            return;
+        }
+        auto listed = ReadListing(sub, true);
+        if (!listed) {
+            ::close(sub);
+            Fail(std::move(name), JoinPath(path_, base), listed.error());
+            return;
+        }
+        if (stack_.size() >= kFoldersHeldOpen && frame.owns) {
+            ::close(frame.fd);
+            frame.fd = -1;
+        }
+        Frame child{sub, true, id, std::move(*listed), 0, prefix_.size(), path_.size()};
+        prefix_.append(base).push_back('/');
+        if (!path_.empty() && path_.back() != '/') path_.push_back('/');
+        path_.append(base);
+        stack_.push_back(std::move(child));
+    }
+
+    // Done with the folder on top: back to the one that holds it, opened again through ".."
+    // if it was closed, and only if it is still the same folder.
+    void Leave() {
+        Frame done = std::move(stack_.back());
+        stack_.pop_back();
+        if (!stack_.empty()) {
+            Frame& parent = stack_.back();
+            if (parent.fd < 0 && done.fd >= 0) {
+                const int up = ::openat(done.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (up >= 0 && IdentityOf(up) == parent.id) {
+                    parent.fd = up;
+                } else if (up >= 0) {
+                    ::close(up);
+                }
+            }
+        }
+        if (done.owns && done.fd >= 0) ::close(done.fd);
+        prefix_.resize(done.prefixLength);
+        path_.resize(done.pathLength);
+        if (stack_.empty()) return;
+        Frame& parent = stack_.back();
+        if (parent.fd < 0 && parent.next < parent.listing.items.size()) {
+            // Its other entries cannot be reached any more: the folder moved meanwhile.
+            std::string name = prefix_;
+            if (!name.empty()) name.pop_back();
+            Fail(std::move(name), path_, kFolderMovedText);
+            parent.next = parent.listing.items.size();
+        }
+    }
+
+    static constexpr const char* kFolderMovedText = "the folder moved while it was listed";
+
     const TreeOptions& options_;
     std::shared_ptr<const ListedFolder> opener_;
     TreeListing& out_;
     std::set<std::pair<dev_t, ino_t>> seen_;
+    std::vector<Frame> stack_;
+    std::string prefix_;  // the relative name of the folder on top, with a slash ("a/b/")
+    std::string path_;    // its path
 };
 
 }  // namespace
@@ -372,7 +496,14 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
     if (dfd < 0) return R::Error(SystemErrorText(errno));
     // The entries keep the folder open (it is closed with the last of them).
     const auto folder = std::make_shared<const PosixListedFolder>(dfd);
-    return ReadEntries(dfd, path, {}, folder, nullptr);
+    auto listed = ReadListing(dfd, false);
+    if (!listed) return R(listed.status());
+    std::vector<FolderEntry> entries;
+    entries.reserve(listed->items.size());
+    for (const FolderListing::Item& item : listed->items) {
+        entries.push_back(EntryOf(*listed, item, path, {}, folder));
+    }
+    return entries;
 }
 
 Result<TreeListing> PosixFileSystem::ListTree(const std::string& path, const TreeOptions& options) {
@@ -384,8 +515,7 @@ Result<TreeListing> PosixFileSystem::ListTree(const std::string& path, const Tre
     const auto folder = std::make_shared<const PosixListedFolder>(dfd);
     TreeListing out;
     TreeWalk walk(options, folder, out);
-    walk.Enter(dfd);
-    if (Status s = walk.Walk(dfd, path, {}); !s) return R(s);
+    if (Status s = walk.Walk(dfd, path); !s) return R(s);
     return out;
 }
 
