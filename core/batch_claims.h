@@ -20,7 +20,8 @@ class BatchClaims {
     /// `count` entries in batches of `batch`; a claim keeps within `window` entries of the first
     /// one not yet merged (see Room).
     BatchClaims(std::size_t count, std::size_t batch, std::size_t window)
-        : count_(count), batch_(std::max<std::size_t>(batch, 1)),
+        : count_(count),
+          batch_(std::max<std::size_t>(batch, 1)),
           window_(std::max(window, batch_)) {}
 
     /// Whether a claim now stays within the window, `merged` entries being merged: this bounds

@@ -145,7 +145,9 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
         const std::uint64_t generation = wakeups_.Seen();
         std::unique_lock lock(m_);
         if (job->Done()) break;
-        if (!pending_.empty()) {
+        // A thread that shows the progress only watches, so that a read that waits (a slow
+        // disk) never holds the progress back.
+        if (!progress && !pending_.empty()) {
             auto [taken, chunk] = TakeChunk();
             lock.unlock();
             try {

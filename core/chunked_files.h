@@ -38,8 +38,9 @@ class ChunkBoard {
 
     /// What FileScanner::Scan gives for `file` (open, of exact length, not yet read; identity
     /// not set), its chunks counted by this thread and by those that help meanwhile. The code
-    /// page is judged on the first block as the scanner judges it. `progress`, when given,
-    /// follows the bytes counted and ends at the file's range and its end. The stop flag ends
+    /// page is judged on the first block as the scanner judges it. With `progress` this thread
+    /// counts no chunk: it follows the bytes counted on it, and ends at the file's range and its
+    /// end, while the helpers count. The stop flag ends
     /// the count within a block's work with the error kStoppedText.
     Result<FileScan> Count(ByteSource& file, bool autoCode, CodePage page, ChunkTools& tools,
                            ProgressSink* progress);
@@ -59,7 +60,7 @@ class ChunkBoard {
     const StopFlag* stop_;
     Wakeups& wakeups_;
     std::mutex m_;
-    std::deque<JobPtr> pending_;           // files with chunks not yet taken
+    std::deque<JobPtr> pending_;                // files with chunks not yet taken
     std::atomic<std::size_t> pendingCount_{0};  // pending_.size(), read without the lock
 };
 

@@ -36,8 +36,7 @@ class CountLoop {
     /// Judges the first block of a file, the first min(length, 10000) bytes: with autoCode the
     /// page is DetectCodePage's on these bytes, otherwise `page`; a NUL byte marks the file
     /// binary. Begins the file's range under that page and counts the block as its first bytes.
-    FirstBlock BeginFile(const std::uint8_t* block, std::size_t size, bool autoCode,
-                         CodePage page);
+    FirstBlock BeginFile(const std::uint8_t* block, std::size_t size, bool autoCode, CodePage page);
     /// Begins a range that starts `offset` bytes into a file read under `page` (a chunk);
     /// `byteBefore` is the file's byte at offset - 1 (ignored at offset 0): a UTF-8 character cut
     /// by the range's start is counted by the range before.

@@ -17,10 +17,13 @@ void BatchRecords::Raise(const SlotCounts& counts, std::size_t index) {
 }
 
 OrderedMerge::OrderedMerge(StatsState& st, const std::vector<FolderEntry>& entries,
-                           std::vector<FileRecord>& files, RunObserver* observer,
-                           Wakeups& wakeups)
-    : st_(st), entries_(entries), files_(files), observer_(observer),
-      progress_(observer ? observer->Progress() : nullptr), wakeups_(wakeups) {}
+                           std::vector<FileRecord>& files, RunObserver* observer, Wakeups& wakeups)
+    : st_(st),
+      entries_(entries),
+      files_(files),
+      observer_(observer),
+      progress_(observer ? observer->Progress() : nullptr),
+      wakeups_(wakeups) {}
 
 void OrderedMerge::Submit(BatchResult batch) {
     {

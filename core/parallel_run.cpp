@@ -278,7 +278,8 @@ Result<FileScan> ParallelFileCounter::ScanOne(const CodePageChoice& choice, cons
         Failure failure;
         {
             ChunkHelpers helpers(board, wakeups, failure);
-            helpers.Start(jobs_ - 1);
+            // The run's thread follows the progress, where there is one, or counts too.
+            helpers.Start(progress ? jobs_ : jobs_ - 1);
             ChunkTools tools;
             scan = board.Count(source, choice.detect, choice.page, tools, progress);
         }
