@@ -1,5 +1,6 @@
 #include "core/ordered_merge.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/scanner.h"
@@ -25,12 +26,22 @@ OrderedMerge::OrderedMerge(StatsState& st, const std::vector<FolderEntry>& entri
       progress_(observer ? observer->Progress() : nullptr),
       wakeups_(wakeups) {}
 
-void OrderedMerge::Submit(BatchResult batch) {
+BatchRecords StartOfLaterBatch(const StatsState& merged) {
+    BatchRecords start;
+    start.shares = merged.recordShares;
+    for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
+        start.highest[i] = std::min(merged.highestShares[i], merged.recordShares[i]);
+    }
+    return start;
+}
+
+void OrderedMerge::Submit(BatchResult batch, BatchRecords& next) {
     {
         std::lock_guard lock(m_);
         if (batch.first != next_) {
             const std::size_t first = batch.first;
             waiting_.emplace(first, std::move(batch));
+            next = StartOfLaterBatch(st_);
             return;
         }
         Merge(batch);
@@ -39,6 +50,7 @@ void OrderedMerge::Submit(BatchResult batch) {
             Merge(node.mapped());
         }
         merged_.store(next_, std::memory_order_release);
+        next = StartOfLaterBatch(st_);
     }
     wakeups_.Notify();
 }

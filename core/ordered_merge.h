@@ -27,6 +27,13 @@ struct BatchRecords {
     void Raise(const SlotCounts& counts, std::size_t index);
 };
 
+/// Where a batch may start its records instead of from nothing, given the records merged so far,
+/// `merged`: the record shares, and highest shares no higher than them. Each batch is merged
+/// after all those merged so far, and records never go down, so a batch that starts there
+/// raises a record exactly where it would from nothing and the merge passes exactly the same
+/// records; most files then beat no record, and cost no division.
+BatchRecords StartOfLaterBatch(const StatsState& merged);
+
 /// A counted file of a batch, kept until the batch is merged.
 struct CountedFile {
     std::size_t index = 0;  ///< of its entry
@@ -59,8 +66,9 @@ class OrderedMerge {
                  std::vector<FileRecord>& files, RunObserver* observer, Wakeups& wakeups);
 
     /// Takes a finished batch: merged at once when every entry before it is, otherwise kept
-    /// until then.
-    void Submit(BatchResult batch);
+    /// until then. `next` gets where the thread's next batch may start its records (see
+    /// StartOfLaterBatch).
+    void Submit(BatchResult batch, BatchRecords& next);
     /// Entries merged so far: all those before this index.
     std::size_t Merged() const { return merged_.load(std::memory_order_acquire); }
     /// Counts of files met before, which went into some thread's totals: to be taken off.

@@ -119,10 +119,10 @@ class FolderRun {
           stop_(stop),
           autoCode_(st.codePage.detect),
           page_(st.codePage.page),
-          board_(limits.chunkBytes, stop, wakeups_),
-          limit_(wakeups_),
+          board_(limits.chunkBytes, stop, chunkWakeups_),
+          limit_(closeWakeups_),
           claims_(entries.size(), BatchSize(), Window()),
-          merge_(st, entries, files, observer, wakeups_) {}
+          merge_(st, entries, files, observer, mergeWakeups_) {}
 
     bool Run() {
         const std::size_t claimers =
@@ -130,7 +130,7 @@ class FolderRun {
         std::vector<std::unique_ptr<Worker>> workers;
         for (std::size_t i = 0; i < claimers; ++i)
             workers.push_back(std::make_unique<Worker>(*this));
-        ChunkHelpers helpers(board_, wakeups_, failure_);
+        ChunkHelpers helpers(board_, chunkWakeups_, failure_);
         helpers.Start(static_cast<unsigned>(jobs_ - claimers));
         {
             Threads others;
@@ -187,17 +187,20 @@ class FolderRun {
             CountBatches(w);
         } catch (...) {
             failure_.Catch();
-            wakeups_.Notify();
+            chunkWakeups_.Notify();
+            closeWakeups_.Notify();
+            mergeWakeups_.Notify();
         }
     }
 
     void CountBatches(Worker& w) {
+        BatchRecords start;  // where the next batch's records start
         for (;;) {
             // Within the window of entries not yet merged, counting chunks meanwhile.
             for (;;) {
-                const std::uint64_t generation = wakeups_.Seen();
+                const std::uint64_t generation = mergeWakeups_.Seen();
                 if (Stopping() || claims_.Exhausted() || claims_.Room(merge_.Merged())) break;
-                if (!w.HelpOnce()) wakeups_.Wait(generation, kIdleWait);
+                if (!w.HelpOnce()) mergeWakeups_.Wait(generation, kIdleWait);
             }
             if (Stopping()) return;
             const auto batch = claims_.Claim();
@@ -205,6 +208,8 @@ class FolderRun {
             BatchResult result;
             result.first = batch->first;
             result.end = batch->end;
+            result.records = start;
+            result.counted.reserve(batch->end - batch->first);
             for (std::size_t i = batch->first; i < batch->end; ++i) {
                 FolderEntry& entry = entries_[i];
                 if (entry.kind != EntryKind::RegularFile) {
@@ -223,7 +228,7 @@ class FolderRun {
                 }
                 files_[i] = RecordOfScan(std::move(entry.name), std::move(entry.path), scan);
             }
-            merge_.Submit(std::move(result));
+            merge_.Submit(std::move(result), start);
         }
     }
 
@@ -250,7 +255,10 @@ class FolderRun {
     bool autoCode_;
     CodePage page_;
     Failure failure_;
-    Wakeups wakeups_;
+    // Each kind of waiting has its own, so that a merge wakes no thread that waits for chunks.
+    Wakeups chunkWakeups_;
+    Wakeups closeWakeups_;
+    Wakeups mergeWakeups_;
     ChunkBoard board_;
     DescriptorLimit limit_;
     BatchClaims claims_;
