@@ -208,9 +208,8 @@ int main(int argc, char** argv) {
         (bare.fileOpened ? bare.filePath : bare.folderPath) = path;
         const auto start = std::chrono::steady_clock::now();
         // The limits the window and the command line take when no jobs are asked for.
-        tallix::ParallelLimits limits;
-        limits.fileWorkers = tallix::DefaultFileJobs(tallix::DefaultJobs());
-        tallix::RunCountParallel(bare, unattended.fs, tallix::DefaultJobs(), nullptr, limits);
+        const tallix::RunThreads threads = tallix::ThreadsOfRun(0);
+        tallix::RunCountParallel(bare, unattended.fs, threads.jobs, nullptr, threads.limits);
         return Seconds(start);
     };
 

@@ -47,10 +47,9 @@ int CountPaths(const CliOptions& options, const NumberFormat& format, StopFlag& 
     }
     TerminalProgress progress(::isatty(STDERR_FILENO) == 1);
     progress.SetStop(&stop);
-    ParallelLimits limits;
-    if (!options.jobsGiven) limits.fileWorkers = DefaultFileJobs(options.jobs);
+    const RunThreads threads = ThreadsOfRun(options.jobsGiven ? options.jobs : 0);
     const RunOutcome out = RunListedParallel(st, std::move(plan.entries), plan.singleFile, fs,
-                                             options.jobs, &progress, limits);
+                                             threads.jobs, &progress, threads.limits);
     progress.Finish();
     if (out.stopped) return kExitSignalBase + (StopSignal() != 0 ? StopSignal() : SIGINT);
     // Nothing is left to stop between blocks: a signal now ends the program at once.

@@ -173,29 +173,38 @@ RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer) {
     return RunCount(st, fs, observer, counter);
 }
 
-RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter) {
-    const auto start = std::chrono::steady_clock::now();
-    RunOutcome out;
-    if (!st.fileOpened && !st.folderOpened) return out;
-    if (observer) observer->RunStarted();
-    const StopFlag* stop = observer ? observer->Stop() : nullptr;
+ChosenRun ListChosen(const StatsState& st, FileSystem& fs) {
+    ChosenRun run;
     if (st.fileOpened) {
-        out.kind = RunKind::SingleFile;
+        run.kind = RunKind::SingleFile;
         // A chosen path, not a listed one: it carries no folder, so it is checked before it is
         // opened.
-        const FolderEntry entry{BaseName(st.filePath), st.filePath, EntryKind::RegularFile, {}, {}};
-        out.error = RunSingleFile(st, entry, observer, counter, stop, out);
-        out.errorPath = st.filePath;
-    } else {
-        out.kind = RunKind::Folder;
-        out.errorPath = st.folderPath;
+        run.entries.push_back({BaseName(st.filePath), st.filePath, EntryKind::RegularFile, {}, {}});
+    } else if (st.folderOpened) {
+        run.kind = RunKind::Folder;
         auto listing = fs.ListFolder(st.folderPath);
-        out.error =
-            listing ? RunEntries(st, *listing, observer, counter, stop, out) : listing.status();
+        if (listing) {
+            run.entries = std::move(*listing);
+        } else {
+            run.error = listing.status();
+        }
     }
-    if (!out.error) return out;
-    Finish(st, out, start);
-    return out;
+    return run;
+}
+
+RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter) {
+    ChosenRun chosen = ListChosen(st, fs);
+    if (chosen.kind == RunKind::NothingChosen) return {};
+    if (!chosen.error) {
+        if (observer) observer->RunStarted();
+        RunOutcome out;
+        out.kind = chosen.kind;
+        out.error = chosen.error;
+        out.errorPath = st.folderPath;
+        return out;
+    }
+    return RunListed(st, std::move(chosen.entries), chosen.kind == RunKind::SingleFile, observer,
+                     counter);
 }
 
 RunOutcome RunListed(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,

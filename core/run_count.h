@@ -124,6 +124,17 @@ class FileCounter {
                               std::vector<FileRecord>& files) = 0;
 };
 
+/// The entries of the start button's run, listed from the choice in `st`.
+struct ChosenRun {
+    RunKind kind = RunKind::NothingChosen;
+    std::vector<FolderEntry> entries;  ///< the chosen file, or the files of the chosen folder
+    Status error;                      ///< the chosen folder cannot be listed
+};
+
+/// Lists the choice of `st`: the one chosen file (filePath), or the files directly in the
+/// chosen folder (folderPath) as FileSystem::ListFolder gives them, or nothing.
+ChosenRun ListChosen(const StatsState& st, FileSystem& fs);
+
 /// The start button's run: with neither fileOpened nor folderOpened nothing happens (kind
 /// NothingChosen). Otherwise a single-file run over filePath (totals replaced by the file's
 /// counts; the records it raises carry the file's own name) or a folder run over folderPath
@@ -132,7 +143,8 @@ class FileCounter {
 /// totalChars from the totals. With a stop flag from the observer, the run looks at it before
 /// and after every file and ends early once it is set (RunOutcome::stopped).
 RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer = nullptr);
-/// The same run with the files counted by `counter` instead of one after another.
+/// The same run with the files counted by `counter` instead of one after another: RunListed
+/// over the entries of ListChosen.
 RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter);
 
 /// A run over entries the caller listed (several paths, subfolders, filters), counted by

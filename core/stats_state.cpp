@@ -10,4 +10,12 @@ void StatsState::Load() {
 
 void StatsState::ClearFileCounts() { fileCounts.fill(0); }
 
+void StatsState::TakeResultsOf(StatsState&& run) {
+    run.fileOpened = fileOpened;
+    run.folderOpened = folderOpened;
+    run.filePath = std::move(filePath);
+    run.folderPath = std::move(folderPath);
+    *this = std::move(run);
+}
+
 }  // namespace tallix

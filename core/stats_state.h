@@ -57,6 +57,10 @@ struct StatsState {
     void Load();
     /// Clears the counts of the file counted last.
     void ClearFileCounts();
+    /// Takes the results of a run that counted into a copy of this state: everything but the
+    /// choice (fileOpened, folderOpened, filePath, folderPath), which is this state's own and
+    /// may have changed while the run went on.
+    void TakeResultsOf(StatsState&& run);
 
   private:
     static std::size_t Flat(CharClass c, int slot) {

@@ -24,4 +24,11 @@ unsigned DefaultJobs() {
 
 unsigned DefaultFileJobs(unsigned jobs) { return std::clamp(jobs, 1u, kFileJobs); }
 
+RunThreads ThreadsOfRun(unsigned asked) {
+    RunThreads threads;
+    threads.jobs = asked ? std::min(asked, kMaxJobs) : DefaultJobs();
+    if (!asked) threads.limits.fileWorkers = DefaultFileJobs(threads.jobs);
+    return threads;
+}
+
 }  // namespace tallix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/parallel_run.h"
+
 namespace tallix {
 
 /// The most worker threads a run takes.
@@ -14,5 +16,16 @@ unsigned DefaultJobs();
 /// a folder (the rest count chunks of long files only): at most 8, as measured on a folder of
 /// 20,000 small files, where more threads contend for the kernel's table of open files.
 unsigned DefaultFileJobs(unsigned jobs);
+
+/// The threads of a run and how it divides its work between them.
+struct RunThreads {
+    unsigned jobs = 1;
+    ParallelLimits limits;
+};
+
+/// The threads of a run for `asked` jobs, 0 meaning none were asked for: then DefaultJobs(), of
+/// which DefaultFileJobs read files. The command line and the window both start their runs
+/// with it.
+RunThreads ThreadsOfRun(unsigned asked);
 
 }  // namespace tallix

@@ -370,14 +370,13 @@ RunOutcome MainWindow::CountOffThread() {
     // is over, and not at all when it is stopped.
     StatsState work = state_;
     RunOutcome outcome;
-    const unsigned jobs = services_.jobs ? services_.jobs : DefaultJobs();
+    const RunThreads threads = ThreadsOfRun(services_.jobs);
     try {
         run_.Exec(
             [&] {
                 RunFeedback feedback(progress_, run_.Stop());
-                ParallelLimits limits;
-                if (!services_.jobs) limits.fileWorkers = DefaultFileJobs(jobs);
-                outcome = RunCountParallel(work, *services_.fileSystem, jobs, &feedback, limits);
+                outcome = RunCountParallel(work, *services_.fileSystem, threads.jobs, &feedback,
+                                           threads.limits);
             },
             [this] { progressBar_->setValue(BarStep(progress_.Read(), kBarSteps)); },
             kProgressEvery);
@@ -391,11 +390,7 @@ RunOutcome MainWindow::CountOffThread() {
     if (outcome.stopped) return outcome;
     if (!outcome.error) setWindowTitle(captionBefore);
     // The choice may have changed meanwhile (a path handed over by a later start): it is kept.
-    work.fileOpened = state_.fileOpened;
-    work.folderOpened = state_.folderOpened;
-    work.filePath = state_.filePath;
-    work.folderPath = state_.folderPath;
-    state_ = std::move(work);
+    state_.TakeResultsOf(std::move(work));
     // Where the last file applied ended; a run that read nothing shows no progress.
     progressBar_->setValue(outcome.counted() > 0 ? BarStep(progress_.Read(), kBarSteps) : 0);
     return outcome;
