@@ -154,8 +154,7 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
             text = CsvOutput(MachineRows(st), compare);
             break;
         case OutputFormat::Json:
-            text = JsonOutput(paths, out, st, MachineRows(st), leftOut, compare);
-            break;
+            break;  // written as it goes, below
     }
     int status = kExitAllCounted;
     if (options.reportPath && !stdoutClosed && NamesStandardOutput(*options.reportPath)) {
@@ -178,7 +177,17 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
             status = kExitFailure;
         }
     }
-    if (!WriteStdout(text, stdoutClosed)) {
+    // Text and CSV whole; JSON as it goes, after a report sent down standard output.
+    bool written = WriteStdout(text, stdoutClosed);
+    if (written && options.format == OutputFormat::Json) {
+        written = WriteJsonOutput(
+                      [](std::string_view piece) {
+                          return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+                      },
+                      paths, out, st, MachineRows(st), leftOut, compare) &&
+                  std::fflush(stdout) == 0;
+    }
+    if (!written) {
         Complain(Msg("standard output"), SystemErrorText(errno));
         status = kExitFailure;
     }

@@ -139,17 +139,40 @@ std::string CsvOutput(const ResultLists& rows, const Comparison* compare) {
     return out;
 }
 
-std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& outcome,
-                       const StatsState& st, const ResultLists& rows, LeftOut leftOut,
-                       const Comparison* compare) {
+namespace {
+
+// Gathers what is written and hands it on in pieces of about kPiece bytes.
+class PieceWriter {
+  public:
+    explicit PieceWriter(const TextSink& sink) : sink_(sink) {}
+    void Put(std::string_view text) {
+        if (!ok_) return;
+        buffer_.append(text);
+        if (buffer_.size() >= kPiece) Flush();
+    }
+    bool Flush() {
+        if (ok_ && !buffer_.empty()) ok_ = sink_(buffer_);
+        buffer_.clear();
+        return ok_;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+    const TextSink& sink_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths,
+                     const RunOutcome& outcome, const StatsState& st, const ResultLists& rows,
+                     LeftOut leftOut, const Comparison* compare) {
     Count classTotal[kClassCount] = {};
     for (int k = 0; k < kClassCount; ++k) {
         const CharClass c = kAllClasses[k];
         for (int s = 1; s <= SlotCount(c); ++s) classTotal[k] += st.Total(c, s);
     }
-    std::vector<std::string> files;
-    files.reserve(outcome.files.size());
-    for (const FileRecord& f : outcome.files) files.push_back(FileObject(f));
     std::vector<std::string> characters;
     ForEachCharacter(rows, [&](const ResultRow& total, const ResultRow& record) {
         const auto flat = static_cast<std::size_t>(FlatIndex(total.slot.cls, total.slot.slot));
@@ -177,9 +200,32 @@ std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& 
     out += "  \"folder_links_not_followed\": " + std::to_string(leftOut.folderLinks) + ",\n";
     out += "  \"files_changed\": " + std::to_string(outcome.changed()) + ",\n";
     if (compare != nullptr) out += "  \"compare\": " + CompareObject(*compare) + ",\n";
-    AppendArray(out, "files", files, false);
+    PieceWriter writer(sink);
+    writer.Put(out);
+    // The files one by one: a run over many files never holds their objects all at once.
+    writer.Put("  \"files\": [");
+    for (std::size_t i = 0; i < outcome.files.size(); ++i) {
+        writer.Put(i == 0 ? "\n    " : ",\n    ");
+        writer.Put(FileObject(outcome.files[i]));
+    }
+    writer.Put(outcome.files.empty() ? "],\n" : "\n  ],\n");
+    out.clear();
     AppendArray(out, "characters", characters, true);
     out += "}\n";
+    writer.Put(out);
+    return writer.Flush();
+}
+
+std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& outcome,
+                       const StatsState& st, const ResultLists& rows, LeftOut leftOut,
+                       const Comparison* compare) {
+    std::string out;
+    WriteJsonOutput(
+        [&out](std::string_view piece) {
+            out.append(piece);
+            return true;
+        },
+        paths, outcome, st, rows, leftOut, compare);
     return out;
 }
 

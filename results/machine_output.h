@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/run_count.h"
@@ -39,5 +41,15 @@ struct LeftOut {
 std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& outcome,
                        const StatsState& st, const ResultLists& rows, LeftOut leftOut = {},
                        const Comparison* compare = nullptr);
+
+/// Receives an output piece by piece; false when a piece could not be written.
+using TextSink = std::function<bool(std::string_view)>;
+
+/// JsonOutput handed to `sink` as it is written, in pieces of some kilobytes, rather than made
+/// whole first: the output of a run over many files takes little memory. False as soon as the
+/// sink refuses a piece (nothing more is written then).
+bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths,
+                     const RunOutcome& outcome, const StatsState& st, const ResultLists& rows,
+                     LeftOut leftOut = {}, const Comparison* compare = nullptr);
 
 }  // namespace tallix
