@@ -139,20 +139,36 @@ constexpr std::array<std::uint8_t, 256> MakeCaseBits() {
 }
 constexpr std::array<std::uint8_t, 256> kCaseBits = MakeCaseBits();
 
+// The small (bits 0, 2, 4 of kCaseBits) or the capital (bits 1, 3, 5) letters of the three
+// pages spread to one bit in each of three 21-bit fields of a word, Win's lowest: adding the
+// words of a sample counts all three pages at once, each below 2^21 for a sample of 10000 bytes.
+constexpr std::array<std::uint64_t, 256> SpreadCaseBits(unsigned first) {
+    std::array<std::uint64_t, 256> spread{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        for (unsigned page = 0; page < 3; ++page) {
+            if (kCaseBits[b] >> (first + 2 * page) & 1u)
+                spread[b] |= std::uint64_t{1} << (21 * page);
+        }
+    }
+    return spread;
+}
+constexpr std::array<std::uint64_t, 256> kSmallBits = SpreadCaseBits(0);
+constexpr std::array<std::uint64_t, 256> kCapitalBits = SpreadCaseBits(1);
+constexpr std::uint64_t kField = (std::uint64_t{1} << 21) - 1;
+static_assert(kDetectionSample < kField);
+
 }  // namespace
 
 CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size) {
     if (size > kDetectionSample) size = kDetectionSample;
+    std::uint64_t sum = 0;
+    // A capital right after a small one, in each page at once.
+    for (std::size_t i = 1; i < size; ++i)
+        sum += kSmallBits[sample[i - 1]] & kCapitalBits[sample[i]];
     CaseBreaks breaks;
-    unsigned before = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned bits = kCaseBits[sample[i]];
-        const unsigned hit = (before << 1) & bits & 0x2Au;  // a capital right after a small one
-        breaks.win += hit >> 1 & 1u;
-        breaks.dos += hit >> 3 & 1u;
-        breaks.koi8 += hit >> 5 & 1u;
-        before = bits;
-    }
+    breaks.win = static_cast<std::size_t>(sum & kField);
+    breaks.dos = static_cast<std::size_t>(sum >> 21 & kField);
+    breaks.koi8 = static_cast<std::size_t>(sum >> 42 & kField);
     return breaks;
 }
 
