@@ -12,7 +12,7 @@ namespace tallix::cli {
 
 /// A one-line progress bar on standard error. It appears only when enabled (standard error is a
 /// terminal) and the run has lasted half a second, is redrawn at most ten times a second, and is
-/// erased by Finish. Called from the thread that drives the run only.
+/// erased by Finish. Called from one thread at a time (the run tells its files in order).
 class TerminalProgress final : public RunObserver, public ProgressSink {
   public:
     explicit TerminalProgress(bool enabled);
