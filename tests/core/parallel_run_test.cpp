@@ -18,6 +18,7 @@
 #include "platform/posix_file_system.h"
 #include "results/rows.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace tallix {
@@ -69,6 +70,8 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
     s.error = out.error.error();
     return s;
 }
+
+constexpr std::int64_t kChunkOfTest = 64 * 1024;
 
 class ParallelRunTest : public ::testing::Test {
   protected:
@@ -266,6 +269,34 @@ TEST_F(ParallelRunTest, UnreadableFileGivesTheSameReason) {
                         "f-win.txt|1|Permission denied|win|0"),
               sequential.files.end());
     EXPECT_EQ(Run(8, {kChunk, 3}), sequential);
+}
+
+// Records pass from batch to batch as from file to file: hundreds of tiny files whose shares tie
+// and round alike, counted in batches of every size, merged out of order.
+TEST(ParallelRecordsTest, RecordsAndTiesAcrossBatchesAreThoseOfTheOneThreadRun) {
+    testing::MemoryFileSystem files;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> length(0, 12), letter(0, 3);
+    for (int i = 0; i < 600; ++i) {
+        std::string text(static_cast<std::size_t>(length(rng)), ' ');
+        for (char& c : text) c = "abc "[letter(rng)];
+        files.Put("/many/" + std::to_string(1000 + i), text);
+    }
+    const auto run = [&files](unsigned jobs, std::size_t inFlight) {
+        StatsState st;
+        st.Load();
+        st.folderOpened = true;
+        st.folderPath = "/many";
+        const RunOutcome out = RunCountParallel(st, files, jobs, nullptr, {kChunkOfTest, inFlight});
+        return SnapshotOf(st, out);
+    };
+    const Snapshot sequential = run(1, 0);
+    ASSERT_EQ(sequential.files.size(), 600u);
+    for (unsigned jobs : {2u, 3u, 8u}) {
+        for (std::size_t inFlight : {1u, 3u, 7u, 40u, 0u}) {
+            EXPECT_EQ(run(jobs, inFlight), sequential) << jobs << " jobs, " << inFlight;
+        }
+    }
 }
 
 // Follows the progress of a run: it must end at the length of a chunked file.
