@@ -13,6 +13,7 @@
 
 #include "cli_process.h"
 #include "tests/support/compress.h"
+#include "tests/support/deep_chain.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -196,6 +197,23 @@ assert best['C'] == 'sub/deep/c.txt' and best['B'] == 'sub/b.txt', best
     EXPECT_NE(only.err.find("tallix-cli: 1 subfolder left out (-r counts their files)\n"),
               std::string::npos)
         << only.err;
+}
+
+// A tree deeper than any path the system takes: its deepest file is counted and named by its
+// path below the folder given.
+TEST_F(CorpusCliTest, RecursiveRunCountsTheFilesOfATreeDeeperThanPathMax) {
+    constexpr int kDepth = 1000;
+    fs::create_directory(dir_ / "deep");
+    const tallix::testing::DeepChain chain(P("deep"), kDepth,
+                                           {{0, "top.txt", "abc"}, {kDepth, "z.txt", "deepest"}});
+    const ProcessResult run = Cli({"-r", "--format", "json", P("deep")});
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 300);
+    CheckJson(run.out, R"(
+names = [f['name'] for f in d['files']]
+assert names[1] == 'top.txt' and names[0].endswith('/z.txt'), names[1]
+assert names[0].count('/') == 1000 and len(names[0]) > 4096
+assert d['total_chars'] == 10 and d['files_counted'] == 2
+)");
 }
 
 TEST_F(CorpusCliTest, GlobsChooseTheFilesOfTheFoldersGiven) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/scanner.h"
+#include "tests/support/deep_chain.h"
 #include "tests/support/temp_folder.h"
 
 namespace tallix {
@@ -313,68 +314,6 @@ TEST_F(PosixFileSystemTest, ListTreeGoesDepthFirstInNameOrderWithoutFollowingFol
     EXPECT_EQ(fs_.ListTree(Path("missing"), {}).error(), "No such file or directory");
 }
 
-constexpr const char* kLevel = "deeper-and-deeper";
-
-// A chain of `depth` folders kLevel below `top`, with files along it: `files` maps a level (0 is
-// `top` itself) to file names and contents. Made and removed through descriptors, one level at
-// a time, since its paths are longer than the system takes in one call.
-class DeepChain {
-  public:
-    DeepChain(const std::string& top, int depth,
-              std::vector<std::tuple<int, std::string, std::string>> files)
-        : top_(top), depth_(depth), files_(std::move(files)) {
-        int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (int level = 0; at >= 0; ++level) {
-            for (const auto& [where, name, bytes] : files_) {
-                if (where != level) continue;
-                const auto slash = name.find('/');
-                if (slash != std::string::npos) ::mkdirat(at, name.substr(0, slash).c_str(), 0755);
-                const int fd = ::openat(at, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-                EXPECT_GE(fd, 0) << std::strerror(errno);
-                EXPECT_EQ(::write(fd, bytes.data(), bytes.size()),
-                          static_cast<ssize_t>(bytes.size()));
-                ::close(fd);
-            }
-            if (level == depth) break;
-            EXPECT_EQ(::mkdirat(at, kLevel, 0755), 0) << std::strerror(errno);
-            const int next = ::openat(at, kLevel, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(at);
-            at = next;
-        }
-        ::close(at);
-    }
-    ~DeepChain() {
-        int at = ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (int level = 0; level < depth_ && at >= 0; ++level) {
-            const int next = ::openat(at, kLevel, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(at);
-            at = next;
-        }
-        for (int level = depth_; at >= 0; --level) {
-            for (const auto& [where, name, bytes] : files_) {
-                if (where != level) continue;
-                ::unlinkat(at, name.c_str(), 0);
-                const auto slash = name.find('/');
-                if (slash != std::string::npos)
-                    ::unlinkat(at, name.substr(0, slash).c_str(), AT_REMOVEDIR);
-            }
-            if (level == 0) break;
-            const int up = ::openat(at, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(at);
-            EXPECT_EQ(::unlinkat(up, kLevel, AT_REMOVEDIR), 0) << std::strerror(errno);
-            at = up;
-        }
-        ::close(at);
-    }
-    DeepChain(const DeepChain&) = delete;
-    DeepChain& operator=(const DeepChain&) = delete;
-
-  private:
-    std::string top_;
-    int depth_;
-    std::vector<std::tuple<int, std::string, std::string>> files_;
-};
-
 // Runs `work` on a thread with a stack of `bytes`, as a small stack would meet a deep tree.
 void OnSmallStack(std::size_t bytes, const std::function<void()>& work) {
     pthread_attr_t attr;
@@ -397,16 +336,16 @@ TEST_F(PosixFileSystemTest, ListTreeWalksATreeOfAnyDepthAndOpensItsDeepestFiles)
     constexpr int kDepth = 1000;
     const std::string levels100 = [] {
         std::string s;
-        for (int i = 0; i < 100; ++i) s.append(kLevel).append("/");
+        for (int i = 0; i < 100; ++i) s.append(testing::kLevel).append("/");
         return s;
     }();
     std::string bottom;
-    for (int i = 0; i < kDepth; ++i) bottom.append(kLevel).append("/");
-    const DeepChain chain(dir_, kDepth,
-                          {{0, "top.txt", "top"},
-                           {100, "z.txt", "after the way down"},
-                           {100, "e/e.txt", "a sibling folder deep down"},
-                           {kDepth, "deep.txt", "the deepest file"}});
+    for (int i = 0; i < kDepth; ++i) bottom.append(testing::kLevel).append("/");
+    const testing::DeepChain chain(dir_, kDepth,
+                                   {{0, "top.txt", "top"},
+                                    {100, "z.txt", "after the way down"},
+                                    {100, "e/e.txt", "a sibling folder deep down"},
+                                    {kDepth, "deep.txt", "the deepest file"}});
     Result<TreeListing> tree = Status::Error("not run");
     OnSmallStack(256 * 1024, [&] { tree = fs_.ListTree(dir_, {true, nullptr}); });
     ASSERT_TRUE(tree.ok()) << tree.error();
