@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -239,28 +238,8 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
 
 namespace {
 
-enum class Sub : std::uint8_t { No, Folder, FolderLink };
-
-// The entries of a folder, sorted by the bytes of the name, the names in one block.
-struct FolderListing {
-    struct Item {
-        std::uint64_t key;     // the name's first 8 bytes, big-endian: orders most pairs at once
-        std::size_t at, size;  // the name in `names`
-        EntryKind kind;
-        std::size_t reason;  // index in `reasons` for a Skipped or Failed entry
-        Sub sub;
-    };
-    std::string names;
-    std::vector<Item> items;
-    std::vector<std::string> reasons;
-
-    std::string_view Name(const Item& item) const {
-        return std::string_view(names).substr(item.at, item.size);
-    }
-};
-
-// The entries of an open folder (the descriptor stays open). Subfolders are left out unless
-// `subs`, and then marked as subfolders or links to them.
+// The entries of an open folder (the descriptor stays open), sorted. Subfolders are left out
+// unless `subs`, and then marked as subfolders or links to them.
 Result<FolderListing> ReadListing(int dfd, bool subs) {
     using R = Result<FolderListing>;
     // The stream closes its own descriptor.
@@ -286,206 +265,61 @@ Result<FolderListing> ReadListing(int dfd, bool subs) {
         }
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        FolderListing::Item item{0, out.names.size(), std::strlen(name), EntryKind::RegularFile,
-                                 0, Sub::No};
+        SubKind sub = SubKind::No;
         if (d->d_type == DT_DIR) {
             if (!subs) continue;
-            item.sub = Sub::Folder;
-        }
-        for (std::size_t i = 0; i < 8; ++i) {
-            item.key = item.key << 8 | (i < item.size ? static_cast<unsigned char>(name[i]) : 0u);
+            sub = SubKind::Folder;
         }
         // No stat for a regular file or a folder: the common cases in a large folder.
         if (d->d_type != DT_REG && d->d_type != DT_DIR) {
             struct stat st {};
             if (::fstatat(dfd, name, &st, 0) != 0) {
-                item.kind = EntryKind::Failed;
-                item.reason = out.reasons.size();
-                out.reasons.push_back(SystemErrorText(errno));
-            } else if (S_ISDIR(st.st_mode)) {
+                out.Add(name, EntryKind::Failed, sub, SystemErrorText(errno));
+                continue;
+            }
+            if (S_ISDIR(st.st_mode)) {
                 if (!subs) continue;
                 struct stat self {};
                 const bool link =
                     d->d_type == DT_LNK || (::fstatat(dfd, name, &self, AT_SYMLINK_NOFOLLOW) == 0 &&
                                             S_ISLNK(self.st_mode));
-                item.sub = link ? Sub::FolderLink : Sub::Folder;
+                sub = link ? SubKind::FolderLink : SubKind::Folder;
             } else if (!S_ISREG(st.st_mode)) {
-                item.kind = EntryKind::Skipped;
-                item.reason = out.reasons.size();
-                out.reasons.emplace_back(KindText(st.st_mode));
+                out.Add(name, EntryKind::Skipped, sub, KindText(st.st_mode));
+                continue;
             }
         }
-        out.names.append(name, item.size);
-        out.items.push_back(item);
+        out.Add(name, EntryKind::RegularFile, sub);
     }
     ::closedir(dir);
-    // By the bytes of the name, as std::string orders them. Equal keys fall back on the whole
-    // names; a name shorter than 8 bytes is padded with 0 bytes, which no name holds.
-    std::sort(out.items.begin(), out.items.end(),
-              [&out](const FolderListing::Item& a, const FolderListing::Item& b) {
-                  if (a.key != b.key) return a.key < b.key;
-                  return out.Name(a) < out.Name(b);
-              });
+    out.Sort();
     return out;
 }
 
-// The entry of a listed item: named `prefix` + its name, its path the folder's joined with it.
-// Regular files carry `opener`.
-FolderEntry EntryOf(FolderListing& listing, const FolderListing::Item& item,
-                    const std::string& folderPath, const std::string& prefix,
-                    const std::shared_ptr<const ListedFolder>& opener) {
-    const std::string_view base = listing.Name(item);
-    std::string name;
-    name.reserve(prefix.size() + base.size());
-    name.append(prefix).append(base);
-    std::string path = JoinPath(folderPath, std::string(base));
-    const bool regular = item.kind == EntryKind::RegularFile;
-    return {std::move(name), std::move(path), item.kind,
-            regular ? std::string() : std::move(listing.reasons[item.reason]),
-            regular ? opener : nullptr};
+FileIdentity IdentityOfFd(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {};
+    return IdentityOf(st);
 }
 
-// Folders below this depth keep their descriptors while the walk is below them; deeper ones
-// are closed on the way down and opened again from their subfolder on the way up.
-constexpr std::size_t kFoldersHeldOpen = 64;
-
-// Walks the folders below the one given, depth first in name order, with a stack of its own
-// (a tree of any depth), each folder opened relative to its parent, so that no path the walk
-// uses is longer than one name. The names and paths of the folder being listed grow and shrink
-// in one string each.
-class TreeWalk {
+// The folders of a walk over POSIX: handles are descriptors, each folder opened relative to
+// the one that holds it.
+class PosixFolderTree final : public FolderTree {
   public:
-    TreeWalk(const TreeOptions& options, std::shared_ptr<const ListedFolder> opener,
-             TreeListing& out)
-        : options_(options), opener_(std::move(opener)), out_(out) {}
-
-    Status Walk(int rootFd, const std::string& path) {
-        auto listed = ReadListing(rootFd, true);
-        if (!listed) return listed.status();
-        path_ = path;
-        Frame root{rootFd, false, IdentityOf(rootFd), std::move(*listed), 0, 0, 0};
-        seen_.insert(root.id);
-        stack_.push_back(std::move(root));
-        while (!stack_.empty()) {
-            Frame& frame = stack_.back();
-            if (frame.next == frame.listing.items.size()) {
-                Leave();
-                continue;
-            }
-            const FolderListing::Item item = frame.listing.items[frame.next++];
-            if (item.sub == Sub::No) {
-                FolderEntry entry = EntryOf(frame.listing, item, path_, prefix_, opener_);
-                if (!options_.filter || options_.filter->TakesFile(entry.name))
-                    out_.entries.push_back(std::move(entry));
-                continue;
-            }
-            Visit(frame, item);
-        }
-        return Status::Ok();
+    Result<FolderListing> List(int folder) override { return ReadListing(folder, true); }
+    Result<int> OpenSub(int folder, const std::string& name) override {
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return Result<int>::Error(SystemErrorText(errno));
+        return fd;
     }
-
-  private:
-    struct Frame {
-        int fd;     // -1 while closed (a deep folder the walk is below)
-        bool owns;  // the walk closes it (the root's belongs to the listing)
-        std::pair<dev_t, ino_t> id;
-        FolderListing listing;
-        std::size_t next;          // the next item to look at
-        std::size_t prefixLength;  // prefix_ and path_ of the folder that holds this one
-        std::size_t pathLength;
-    };
-
-    static std::pair<dev_t, ino_t> IdentityOf(int fd) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) return {0, 0};
-        return {st.st_dev, st.st_ino};
+    Result<int> OpenParent(int folder) override {
+        const int fd = ::openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return Result<int>::Error(SystemErrorText(errno));
+        return fd;
     }
-
-    void Fail(std::string name, std::string path, std::string reason) {
-        out_.entries.push_back(
-            {std::move(name), std::move(path), EntryKind::Failed, std::move(reason), nullptr});
-    }
-
-    // A subfolder, or a link to one, met in `frame`.
-    void Visit(Frame& frame, const FolderListing::Item& item) {
-        const std::string base(frame.listing.Name(item));
-        std::string name = prefix_ + base;
-        if (options_.filter && !options_.filter->EntersFolder(name)) return;
-        if (item.sub == Sub::FolderLink) {
-            ++out_.folderLinks;
-            return;
-        }
-        if (!options_.recursive) {
-            ++out_.subfoldersLeftOut;
-            return;
-        }
-        const int sub =
-            ::openat(frame.fd, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0) {
-            Fail(std::move(name), JoinPath(path_, base), SystemErrorText(errno));
-            return;
-        }
-        const auto id = IdentityOf(sub);
-        if (!seen_.insert(id).second) {
-            ::close(sub);  // a folder entered before (a bind mount, say)
-            return;
-        }
-        auto listed = ReadListing(sub, true);
-        if (!listed) {
-            ::close(sub);
-            Fail(std::move(name), JoinPath(path_, base), listed.error());
-            return;
-        }
-        if (stack_.size() >= kFoldersHeldOpen && frame.owns) {
-            ::close(frame.fd);
-            frame.fd = -1;
-        }
-        Frame child{sub, true, id, std::move(*listed), 0, prefix_.size(), path_.size()};
-        prefix_.append(base).push_back('/');
-        if (!path_.empty() && path_.back() != '/') path_.push_back('/');
-        path_.append(base);
-        stack_.push_back(std::move(child));
-    }
-
-    // Done with the folder on top: back to the one that holds it, opened again through ".."
-    // if it was closed, and only if it is still the same folder.
-    void Leave() {
-        Frame done = std::move(stack_.back());
-        stack_.pop_back();
-        if (!stack_.empty()) {
-            Frame& parent = stack_.back();
-            if (parent.fd < 0 && done.fd >= 0) {
-                const int up = ::openat(done.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (up >= 0 && IdentityOf(up) == parent.id) {
-                    parent.fd = up;
-                } else if (up >= 0) {
-                    ::close(up);
-                }
-            }
-        }
-        if (done.owns && done.fd >= 0) ::close(done.fd);
-        prefix_.resize(done.prefixLength);
-        path_.resize(done.pathLength);
-        if (stack_.empty()) return;
-        Frame& parent = stack_.back();
-        if (parent.fd < 0 && parent.next < parent.listing.items.size()) {
-            // Its other entries cannot be reached any more: the folder moved meanwhile.
-            std::string name = prefix_;
-            if (!name.empty()) name.pop_back();
-            Fail(std::move(name), path_, kFolderMovedText);
-            parent.next = parent.listing.items.size();
-        }
-    }
-
-    static constexpr const char* kFolderMovedText = "the folder moved while it was listed";
-
-    const TreeOptions& options_;
-    std::shared_ptr<const ListedFolder> opener_;
-    TreeListing& out_;
-    std::set<std::pair<dev_t, ino_t>> seen_;
-    std::vector<Frame> stack_;
-    std::string prefix_;  // the relative name of the folder on top, with a slash ("a/b/")
-    std::string path_;    // its path
+    FileIdentity Identity(int folder) override { return IdentityOfFd(folder); }
+    void Close(int folder) override { ::close(folder); }
 };
 
 }  // namespace
@@ -512,10 +346,11 @@ Result<TreeListing> PosixFileSystem::ListTree(const std::string& path, const Tre
     if (dfd < 0) return R::Error(SystemErrorText(errno));
     // Files below the folder are opened by their relative names through this one descriptor, so
     // a deep tree holds no descriptor per folder once it is listed.
-    const auto folder = std::make_shared<const PosixListedFolder>(dfd);
+    const std::shared_ptr<const ListedFolder> folder =
+        std::make_shared<const PosixListedFolder>(dfd);
     TreeListing out;
-    TreeWalk walk(options, folder, out);
-    if (Status s = walk.Walk(dfd, path); !s) return R(s);
+    PosixFolderTree tree;
+    if (Status s = WalkTree(tree, dfd, path, options, folder, out); !s) return R(s);
     return out;
 }
 

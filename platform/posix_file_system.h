@@ -7,25 +7,9 @@
 #include "core/file_system.h"
 #include "core/paths.h"
 #include "core/system_error.h"
+#include "platform/folder_walk.h"
 
 namespace tallix {
-
-class GlobFilter;
-
-/// How the folders given for a run are listed.
-struct TreeOptions {
-    bool recursive = false;              ///< go down into subfolders
-    const GlobFilter* filter = nullptr;  ///< which files are taken and subfolders entered
-};
-
-/// The files of a folder given for a run, and what was left out.
-struct TreeListing {
-    /// The files in run order: a folder's entries sorted by name, each subfolder's files where
-    /// its name falls. `name` is the path relative to the folder given ("sub/a.txt").
-    std::vector<FolderEntry> entries;
-    std::size_t subfoldersLeftOut = 0;  ///< subfolders not entered, recursion being off
-    std::size_t folderLinks = 0;        ///< links to folders: never followed
-};
 
 /// File access over POSIX calls: plain reads, no mmap. Paths are raw bytes, so names that are
 /// not valid UTF-8 are listed and opened like any other.

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/result.h"
+
+namespace tallix {
+
+class GlobFilter;
+
+/// How the folders given for a run are listed.
+struct TreeOptions {
+    bool recursive = false;              ///< go down into subfolders
+    const GlobFilter* filter = nullptr;  ///< which files are taken and subfolders entered
+};
+
+/// The files of a folder given for a run, and what was left out.
+struct TreeListing {
+    /// The files in run order: a folder's entries sorted by name, each subfolder's files where
+    /// its name falls. `name` is the path relative to the folder given ("sub/a.txt").
+    std::vector<FolderEntry> entries;
+    std::size_t subfoldersLeftOut = 0;  ///< subfolders not entered, recursion being off
+    std::size_t folderLinks = 0;        ///< links to folders: never followed
+};
+
+/// Whether a listed entry is a subfolder, a link to one, or neither.
+enum class SubKind : std::uint8_t { No, Folder, FolderLink };
+
+/// The entries of one folder, the names in one block.
+struct FolderListing {
+    struct Item {
+        std::uint64_t key;     ///< the name's first 8 bytes, big-endian: orders most pairs at once
+        std::size_t at, size;  ///< the name in `names`
+        EntryKind kind;
+        std::size_t reason;  ///< index in `reasons` for a Skipped or Failed entry
+        SubKind sub;
+    };
+    std::string names;
+    std::vector<Item> items;
+    std::vector<std::string> reasons;
+
+    std::string_view Name(const Item& item) const {
+        return std::string_view(names).substr(item.at, item.size);
+    }
+    /// Adds an entry; `reason` says why a Skipped or Failed one is not counted.
+    void Add(std::string_view name, EntryKind kind, SubKind sub, std::string reason = {});
+    /// Sorts the entries by the bytes of the name, as std::string orders them.
+    void Sort();
+};
+
+/// The entry of a listed item of a folder at `folderPath`: named `prefix` + its name, its path
+/// the folder's joined with its name. Regular files carry `opener`; a reason moves out.
+FolderEntry EntryOf(FolderListing& listing, const FolderListing::Item& item,
+                    const std::string& folderPath, const std::string& prefix,
+                    const std::shared_ptr<const ListedFolder>& opener);
+
+/// The folders a walk goes through, each open by a handle that the tree gives out (a
+/// descriptor, over POSIX) and opened relative to another.
+class FolderTree {
+  public:
+    virtual ~FolderTree() = default;
+    /// The entries of an open folder, subfolders and links to them marked, sorted.
+    virtual Result<FolderListing> List(int folder) = 0;
+    /// Opens the subfolder `name` of an open folder, a link not followed.
+    virtual Result<int> OpenSub(int folder, const std::string& name) = 0;
+    /// Opens the folder that holds an open folder ("..").
+    virtual Result<int> OpenParent(int folder) = 0;
+    /// Which folder a handle is: the same for every handle of one folder.
+    virtual FileIdentity Identity(int folder) = 0;
+    virtual void Close(int folder) = 0;
+};
+
+/// Folders below this depth keep their handles while the walk is below them; deeper ones are
+/// closed on the way down and opened again from their subfolder on the way up.
+inline constexpr std::size_t kFoldersHeldOpen = 64;
+
+/// Walks the folders below `root` (open; the walk leaves its handle open), which lies at
+/// `path`, depth first in name order, and adds their files to `out`; with `options.recursive`
+/// it goes down into subfolders, each real folder once, links to folders never followed. It
+/// keeps a stack of its own, so that a tree of any depth is walked, and opens each folder
+/// relative to its parent, so that no name it opens is longer than one entry's; at most
+/// kFoldersHeldOpen + 1 handles are open at once. A folder that cannot be opened or listed
+/// becomes a Failed entry, and so does one that is no longer where the walk left it when it
+/// comes back to it (its later entries are not listed). Only `root` failing is an error. The
+/// regular files carry `opener`.
+Status WalkTree(FolderTree& tree, int root, const std::string& path, const TreeOptions& options,
+                const std::shared_ptr<const ListedFolder>& opener, TreeListing& out);
+
+/// Why the rest of a folder is not listed: it moved while the walk was below it.
+inline constexpr const char* kFolderMovedText = "the folder moved while it was listed";
+
+}  // namespace tallix
