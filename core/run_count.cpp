@@ -166,6 +166,28 @@ void Finish(StatsState& st, RunOutcome& out, std::chrono::steady_clock::time_poi
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// RunListed, its time counted from `start`.
+RunOutcome RunListedSince(std::chrono::steady_clock::time_point start, StatsState& st,
+                          std::vector<FolderEntry> entries, bool singleFile, RunObserver* observer,
+                          FileCounter& counter) {
+    RunOutcome out;
+    if (observer) observer->RunStarted();
+    const StopFlag* stop = observer ? observer->Stop() : nullptr;
+    if (singleFile && entries.size() == 1) {
+        out.kind = RunKind::SingleFile;
+        out.errorPath = entries[0].path;
+        out.error = entries[0].kind == EntryKind::RegularFile
+                        ? RunSingleFile(st, entries[0], observer, counter, stop, out)
+                        : Status::Error(entries[0].reason);
+    } else {
+        out.kind = RunKind::Folder;
+        out.error = RunEntries(st, entries, observer, counter, stop, out);
+    }
+    if (!out.error) return out;
+    Finish(st, out, start);
+    return out;
+}
+
 }  // namespace
 
 RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer) {
@@ -193,6 +215,8 @@ ChosenRun ListChosen(const StatsState& st, FileSystem& fs) {
 }
 
 RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileCounter& counter) {
+    // The time of the run includes the listing of the folder.
+    const auto start = std::chrono::steady_clock::now();
     ChosenRun chosen = ListChosen(st, fs);
     if (chosen.kind == RunKind::NothingChosen) return {};
     if (!chosen.error) {
@@ -203,29 +227,14 @@ RunOutcome RunCount(StatsState& st, FileSystem& fs, RunObserver* observer, FileC
         out.errorPath = st.folderPath;
         return out;
     }
-    return RunListed(st, std::move(chosen.entries), chosen.kind == RunKind::SingleFile, observer,
-                     counter);
+    return RunListedSince(start, st, std::move(chosen.entries), chosen.kind == RunKind::SingleFile,
+                          observer, counter);
 }
 
 RunOutcome RunListed(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
                      RunObserver* observer, FileCounter& counter) {
-    const auto start = std::chrono::steady_clock::now();
-    RunOutcome out;
-    if (observer) observer->RunStarted();
-    const StopFlag* stop = observer ? observer->Stop() : nullptr;
-    if (singleFile && entries.size() == 1) {
-        out.kind = RunKind::SingleFile;
-        out.errorPath = entries[0].path;
-        out.error = entries[0].kind == EntryKind::RegularFile
-                        ? RunSingleFile(st, entries[0], observer, counter, stop, out)
-                        : Status::Error(entries[0].reason);
-    } else {
-        out.kind = RunKind::Folder;
-        out.error = RunEntries(st, entries, observer, counter, stop, out);
-    }
-    if (!out.error) return out;
-    Finish(st, out, start);
-    return out;
+    return RunListedSince(std::chrono::steady_clock::now(), st, std::move(entries), singleFile,
+                          observer, counter);
 }
 
 RunOutcome RunListed(StatsState& st, std::vector<FolderEntry> entries, bool singleFile,
