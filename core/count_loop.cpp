@@ -62,7 +62,10 @@ ByteCounts CountLoop::Totals() const {
     return decode_ ? utf8_->Totals() : bytes_.Totals();
 }
 
-SlotCounts CountLoop::Slots() const { return SlotCountsOf(Totals(), page_); }
+SlotCounts CountLoop::Slots() const {
+    if (onlySample_) return SlotCountsOf(sample_, page_);
+    return SlotCountsOf(Totals(), page_);
+}
 
 SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
     const ByteTable& table = TableFor(page);
