@@ -191,8 +191,7 @@ void NgramCounter::StartRange(NgramSpec spec, CodePage page, const std::uint8_t*
     carryBefore_ = carryLength_ > 0;
 }
 
-void NgramCounter::NoteHeads(const std::uint8_t* data, std::size_t size,
-                             const std::uint8_t* ids) {
+void NgramCounter::NoteHeads(const std::uint8_t* data, std::size_t size, const std::uint8_t* ids) {
     const auto want = static_cast<std::uint8_t>(spec_.n - 1);
     for (std::size_t i = 0; i < size && headsOpen_; ++i) {
         const std::uint8_t id = ids[data[i]];

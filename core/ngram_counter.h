@@ -76,8 +76,8 @@ class NgramCounter {
     NgramEdge edge_;
     std::array<std::uint8_t, 4> carry_{};  // a UTF-8 character cut by the end of the last Add
     std::size_t carryLength_ = 0;
-    bool carryBefore_ = false;        // the carry lies before the range: its characters not ours
-    std::vector<std::uint8_t> ids_;   // decoded UTF-8
+    bool carryBefore_ = false;       // the carry lies before the range: its characters not ours
+    std::vector<std::uint8_t> ids_;  // decoded UTF-8
 };
 
 /// Adds to `counts` (dense, NgramIndexCount(spec.n)) the n-grams that span the joints of

@@ -31,7 +31,7 @@ NgramLetters NgramAt(int n, std::size_t index) {
     }
     const auto base = static_cast<std::size_t>(SlotCount(gram.cls));
     for (int i = n - 1; i >= 0; --i) {
-        gram.slots[static_cast<std::size_t>(i)] = static_cast<int>(index % base) + 1;
+        gram.letterSlots[static_cast<std::size_t>(i)] = static_cast<int>(index % base) + 1;
         index /= base;
     }
     return gram;
@@ -46,12 +46,14 @@ std::size_t NgramIndexOf(int n, CharClass c, const int* slots) {
 
 void NgramTally::Reset(NgramSpec s) {
     spec = s;
-    counts.assign(s.on() ? NgramIndexCount(s.n) : 0, 0);
+    Clear();
 }
 
-void NgramTally::Clear() { counts.assign(counts.size(), 0); }
+void NgramTally::Clear() { counts.assign(spec.on() ? NgramIndexCount(spec.n) : 0, 0); }
 
 void NgramTally::Add(const NgramList& list) {
+    if (!spec.on()) return;
+    if (counts.empty()) Clear();
     for (const NgramEntry& e : list) counts[e.index] += e.count;
 }
 

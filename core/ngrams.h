@@ -44,7 +44,7 @@ std::size_t NgramIndexCount(int n);
 /// One n-gram: its class and the slots (1-based) of its letters.
 struct NgramLetters {
     CharClass cls = CharClass::Rus;
-    std::array<int, kMaxNgramLength> slots{};
+    std::array<int, kMaxNgramLength> letterSlots{};
 };
 /// The n-gram at a dense index (index < NgramIndexCount(n)).
 NgramLetters NgramAt(int n, std::size_t index);
@@ -67,9 +67,9 @@ struct NgramTally {
 
     /// Starts a run counting `s`: every count 0.
     void Reset(NgramSpec s);
-    /// Every count 0, the spec kept.
+    /// Every count 0 (NgramIndexCount(spec.n) of them), the spec kept: what a run does first.
     void Clear();
-    /// Adds a file's n-grams.
+    /// Adds a file's n-grams (counted under this spec); nothing while the spec is off.
     void Add(const NgramList& list);
     /// The sum of the counts of class c.
     NgramCount ClassTotal(CharClass c) const;

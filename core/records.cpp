@@ -112,6 +112,7 @@ Status MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<flo
 
 void ClearTotalsAndRecords(StatsState& st) {
     st.totals.fill(0);
+    st.ngrams.Clear();
     st.recordShares.fill(0.0f);
     st.highestShares.fill(0.0f);
     for (std::string& file : st.recordFiles) file.clear();

@@ -55,8 +55,8 @@ Status MergeLaterRun(StatsState& st, const SlotCounts& totals, const PerSlot<flo
 inline constexpr const char* kCountsDoNotFit =
     "the counts add up to more than 9223372036854775807 characters";
 
-/// Clears the run totals, record shares, record files and highest shares, as a folder run does
-/// first.
+/// Clears the run totals, n-grams, record shares, record files and highest shares, as a folder
+/// run does first.
 void ClearTotalsAndRecords(StatsState& st);
 
 }  // namespace tallix

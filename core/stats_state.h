@@ -7,6 +7,7 @@
 #include "core/char_class.h"
 #include "core/code_page.h"
 #include "core/code_tables.h"
+#include "core/ngrams.h"
 
 namespace tallix {
 
@@ -32,8 +33,10 @@ struct StatsState {
     bool fileOpened = false;    ///< a file is chosen (filePath)
     bool folderOpened = false;  ///< a folder is chosen (folderPath)
     CodePageChoice codePage;    ///< detection on or off, and the page applied when off
-    Count totalChars = 0;       ///< counted characters of the last run
-    Count fileTotal = 0;        ///< counted characters of the file counted last
+    /// The letter pairs or triples of the run, when its spec asks for them.
+    NgramTally ngrams;
+    Count totalChars = 0;  ///< counted characters of the last run
+    Count fileTotal = 0;   ///< counted characters of the file counted last
     std::string filePath;
     std::string curFileName;  ///< the name the records of the file counted now carry
     std::string folderPath;

@@ -22,8 +22,8 @@ Bytes RandomText(CodePage page, std::size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     const std::u32string russian = U"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЕЁЖЭЮЯ";
     const std::u32string english = U"abcdefghijklmnopqrstuvwxyzAZQ";
-    const std::vector<std::string> utf8Others = {"—", "Ђ", "ѐ", "€", "😀", "\xD0", "\xD1",
-                                                 "\x80", "\xBF", "\xE2\x80", "\xF0\x9F\x98"};
+    const std::vector<std::string> utf8Others = {
+        "—", "Ђ", "ѐ", "€", "😀", "\xD0", "\xD1", "\x80", "\xBF", "\xE2\x80", "\xF0\x9F\x98"};
     Bytes text;
     while (text.size() < size) {
         const auto pick = rng() % 100;

@@ -17,6 +17,8 @@
 
 #include "platform/posix_file_system.h"
 #include "results/rows.h"
+#include "tests/reference/ngrams.h"
+#include "tests/reference/russian_text.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/temp_folder.h"
@@ -37,6 +39,7 @@ struct Snapshot {
     std::vector<std::string> files;  // name, outcome, reason, page, length
     std::vector<std::string> cells;  // every cell of the six lists
     std::string error;
+    std::vector<NgramCount> ngrams;
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
@@ -68,6 +71,7 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
             s.cells.insert(s.cells.end(), r.cells.begin(), r.cells.end());
     }
     s.error = out.error.error();
+    s.ngrams = st.ngrams.counts;
     return s;
 }
 
@@ -142,9 +146,10 @@ class ParallelRunTest : public ::testing::Test {
         files_.Break((dir_ / "v-hint").string(), {.claimedLength = 4096, .lengthIsHint = true});
     }
     Snapshot Run(unsigned jobs, ParallelLimits limits, bool folder = true,
-                 const std::string& file = {}) {
+                 const std::string& file = {}, NgramSpec ngrams = {}) {
         StatsState st;
         st.Load();
+        st.ngrams.spec = ngrams;
         st.folderOpened = folder;
         st.fileOpened = !folder;
         st.folderPath = dir_.string();
@@ -246,6 +251,51 @@ TEST_F(ParallelRunTest, SingleLongFileIsCountedInChunksWithTheSameResult) {
     const Snapshot failed = Run(1, small, false, broken);
     EXPECT_EQ(failed.error, "Input/output error");
     EXPECT_EQ(Run(6, small, false, broken), failed);
+}
+
+TEST_F(ParallelRunTest, NgramsOfAFolderAreThoseOfTheOneThreadRun) {
+    PutMixedFolder();
+    const ParallelLimits small{kChunk, 0};
+    const Snapshot plain = Run(1, small);
+    for (const NgramSpec spec :
+         {NgramSpec{2, NgramScope::Word}, NgramSpec{3, NgramScope::Letters}}) {
+        Snapshot sequential = Run(1, small, true, {}, spec);
+        ASSERT_EQ(sequential.ngrams.size(), NgramIndexCount(spec.n));
+        for (unsigned jobs : {2u, 8u}) EXPECT_EQ(Run(jobs, small, true, {}, spec), sequential);
+        sequential.ngrams.clear();
+        EXPECT_EQ(sequential, plain) << "the characters are those of a run without n-grams";
+    }
+}
+
+TEST_F(ParallelRunTest, NgramsOfALongFileInChunksMatchTheReference) {
+    // Chunks of 4093 bytes cut words and UTF-8 characters.
+    const std::vector<std::string> words = {"Ёлка ", "ёж", "съешь", " ещё", "abc",
+                                            "Zq",    " ",  ",",     "й"};
+    const std::vector<std::string> utf8Only = {"—", "\xF0\x9F\x98\x80"};
+    for (const CodePage page : {CodePage::Utf8, CodePage::Win}) {
+        std::mt19937 rng(3);
+        std::string text;
+        while (text.size() < 60000) {
+            const auto pick = rng() % (words.size() + 1);
+            text += pick < words.size()      ? words[pick]
+                    : page == CodePage::Utf8 ? utf8Only[rng() % utf8Only.size()]
+                                             : std::string(" ");
+        }
+        const std::vector<std::uint8_t> bytes = reference::InCodePage(text, page);
+        const std::string path = Put("long.txt", std::string(bytes.begin(), bytes.end()));
+        for (const NgramSpec spec : {NgramSpec{2, NgramScope::Word}, NgramSpec{3, NgramScope::Word},
+                                     NgramSpec{3, NgramScope::Letters}}) {
+            std::vector<NgramCount> expected(NgramIndexCount(spec.n), 0);
+            for (const NgramEntry& e : reference::CountNgrams(spec, page, bytes)) {
+                expected[e.index] = e.count;
+            }
+            for (unsigned jobs : {1u, 4u}) {
+                const Snapshot s = Run(jobs, {4093, 0}, false, path, spec);
+                EXPECT_EQ(s.page, page);
+                EXPECT_EQ(s.ngrams, expected) << jobs << " jobs, n " << spec.n;
+            }
+        }
+    }
 }
 
 // An exception must not leave a worker thread (that ends the process): a worker out of memory

@@ -34,7 +34,7 @@ inline std::optional<SlotRef> LetterOfCodePoint(char32_t c) {
 
 /// The characters of a text one by one: each a letter or nothing.
 inline std::vector<std::optional<SlotRef>> LettersOf(const std::vector<std::uint8_t>& text,
-                                                    CodePage page) {
+                                                     CodePage page) {
     std::vector<std::optional<SlotRef>> out;
     if (page != CodePage::Utf8) {
         for (const std::uint8_t b : text) {
@@ -56,8 +56,7 @@ inline std::vector<std::optional<SlotRef>> LettersOf(const std::vector<std::uint
 /// The n-grams of a whole text as the plain definition has them: in the word scope, n letters
 /// of one class standing next to each other; in the letters scope, n letters in a row of the
 /// sequence of a class's letters.
-inline NgramList CountNgrams(NgramSpec spec, CodePage page,
-                             const std::vector<std::uint8_t>& text) {
+inline NgramList CountNgrams(NgramSpec spec, CodePage page, const std::vector<std::uint8_t>& text) {
     const auto chars = LettersOf(text, page);
     std::map<std::size_t, NgramCount> counts;
     auto countRun = [&](const std::vector<SlotRef>& run) {
