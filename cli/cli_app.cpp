@@ -34,6 +34,7 @@ int CountPaths(const CliOptions& options, const NumberFormat& format, StopFlag& 
     StatsState st;
     st.Load();
     st.codePage = options.codePage;
+    st.ngrams.Reset(options.ngrams);
 
     PosixFileSystem posix;
     std::optional<LetterNorm> norm;

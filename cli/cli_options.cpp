@@ -66,6 +66,20 @@ struct Parser {
                 return Status::Error("invalid format " + QuoteValue(raw) +
                                      " (choose text, csv or json)");
             }
+        } else if (name == "--ngrams") {
+            if (value != "2" && value != "3") {
+                return Status::Error("invalid n-gram length " + QuoteValue(raw) +
+                                     " (choose 2 or 3)");
+            }
+            o.ngrams.n = value[0] - '0';
+        } else if (name == "--ngram-scope") {
+            const auto scope = NgramScopeNamed(value);
+            if (!scope) {
+                return Status::Error("invalid n-gram scope " + QuoteValue(raw) +
+                                     " (choose word or letters)");
+            }
+            o.ngrams.scope = *scope;
+            o.ngramScopeGiven = true;
         } else if (name == "--glob") {
             if (!globs) globs = std::make_unique<GlobFilter>();
             if (Status s = globs->Add(raw); !s) {
@@ -86,7 +100,7 @@ struct Parser {
 
 bool TakesValue(std::string_view name) {
     return name == "--code-page" || name == "--report" || name == "--format" || name == "--jobs" ||
-           name == "--glob" || name == "--compare";
+           name == "--glob" || name == "--compare" || name == "--ngrams" || name == "--ngram-scope";
 }
 
 // What merge takes besides its files.
@@ -169,6 +183,7 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
     }
     if (p.globs && !p.globs->Empty()) o.globs = std::move(p.globs);
     if (o.help || o.version) return std::move(o);
+    if (o.ngramScopeGiven && !o.ngrams.on()) return Parsed::Error("--ngram-scope needs --ngrams");
     if (o.paths.empty())
         return Parsed::Error(o.merge ? "merge: no JSON file given" : "no PATH given");
     for (const std::string& path : o.paths) {
@@ -214,6 +229,11 @@ std::string HelpText() {
            "  --compare ru|en|NORM.json       also hold the letters against a norm: the shipped\n"
            "                                  Russian or English one, or a norm file (any JSON\n"
            "                                  output of tallix-cli serves as one)\n"
+           "  --ngrams 2|3                    also count the letter pairs (2) or triples (3),\n"
+           "                                  overlapping, case folded\n"
+           "  --ngram-scope word|letters      where an n-gram lies: within a word (default: n\n"
+           "                                  letters of one class next to each other), or over\n"
+           "                                  the letters of one class, skipping everything else\n"
            "  --jobs N                        worker threads (default: available cores;\n"
            "                                  1 = sequential)\n"
            "  -h, --help                      show this help and exit\n"
@@ -239,6 +259,11 @@ std::string HelpText() {
            "  norm_share and difference; the measures of fit of each letter class (chi-square,\n"
            "  total variation distance, index of coincidence) follow the text and are under\n"
            "  \"compare\" in JSON.\n"
+           "  With --ngrams the text adds the n-grams of each class after the characters, most\n"
+           "  frequent first; CSV lists the n-grams instead of the characters, one row each:\n"
+           "  class,ngram,count,share (percent of its class's n-grams); JSON adds them under\n"
+           "  \"ngrams\", which merge adds up (runs of different n-grams are not merged). The\n"
+           "  report stays the characters' report.\n"
            "  Files are named by their path relative to the folder given. A file met again\n"
            "  under another name (a link) is counted once and named as skipped. File names are\n"
            "  raw bytes. In JSON a byte that is not part of valid UTF-8 is written as the\n"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/code_page.h"
+#include "core/ngrams.h"
 #include "core/result.h"
 #include "platform/glob_filter.h"
 
@@ -29,6 +30,9 @@ struct CliOptions {
     /// --compare: "ru" or "en" for a shipped norm, anything else a norm file's path.
     std::optional<std::string> compare;
     OutputFormat format = OutputFormat::Text;
+    /// --ngrams N and --ngram-scope: the letter pairs or triples counted beside the characters.
+    NgramSpec ngrams;
+    bool ngramScopeGiven = false;
     unsigned jobs = 0;       ///< worker threads; 0 until defaulted
     bool jobsGiven = false;  ///< --jobs was given (otherwise jobs is DefaultJobs())
     bool help = false;

@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
 #include "results/comparison.h"
+#include "results/ngram_output.h"
 #include "results/quoting.h"
 #include "results/report.h"
 #include "results/rows.h"
@@ -57,9 +58,10 @@ ReportInput ReportOf(const StatsState& st, const NumberFormat& format) {
 }
 
 std::string TextOutput(const ReportInput& report, const Comparison* compare,
-                       const NumberFormat& format) {
+                       const NgramTally& ngrams, const NumberFormat& format) {
     std::string text;
-    for (const std::string& line : ComparedReportLines(report, compare, format)) {
+    for (const std::string& line :
+         ComparedReportLines(report, compare, format, NgramTextLines(ngrams, format))) {
         text += line + "\n";
     }
     return text;
@@ -148,10 +150,11 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
     std::string text;
     switch (options.format) {
         case OutputFormat::Text:
-            text = TextOutput(report, compare, format);
+            text = TextOutput(report, compare, st.ngrams, format);
             break;
         case OutputFormat::Csv:
-            text = CsvOutput(MachineRows(st), compare);
+            text = st.ngrams.spec.on() ? NgramCsvOutput(st.ngrams)
+                                       : CsvOutput(MachineRows(st), compare);
             break;
         case OutputFormat::Json:
             break;  // written as it goes, below

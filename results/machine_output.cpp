@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "results/run_json.h"
+#include "results/ngram_output.h"
 #include "results/sort_order.h"
 #include "results/text_escape.h"
 
@@ -210,7 +211,9 @@ bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths
     }
     writer.Put(outcome.files.empty() ? "],\n" : "\n  ],\n");
     out.clear();
-    AppendArray(out, "characters", characters, true);
+    const bool ngrams = st.ngrams.spec.on();
+    AppendArray(out, "characters", characters, !ngrams);
+    if (ngrams) out += "  \"ngrams\": " + NgramJsonObject(st.ngrams) + "\n";
     out += "}\n";
     writer.Put(out);
     return writer.Flush();

@@ -38,6 +38,7 @@ struct LeftOut {
 /// source and the measures of fit of each letter class, null for a class the norm lacks) stands
 /// before "files", and every character carries letter_share, norm_share and difference (null where
 /// CsvOutput leaves them empty).
+/// A run that counts n-grams adds "ngrams" (NgramJsonObject) after "characters" (version 2).
 std::string JsonOutput(const std::vector<std::string>& paths, const RunOutcome& outcome,
                        const StatsState& st, const ResultLists& rows, LeftOut leftOut = {},
                        const Comparison* compare = nullptr);

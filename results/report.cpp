@@ -80,7 +80,8 @@ std::vector<std::string> ReportLines(const ReportInput& input) {
 }
 
 std::vector<std::string> ComparedReportLines(const ReportInput& input, const Comparison* compare,
-                                             const NumberFormat& format) {
+                                             const NumberFormat& format,
+                                             const std::vector<std::string>& beforeTotal) {
     std::vector<std::string> lines;
     lines.emplace_back("Это файл статистики сохраненной программой TALLIX.");
     lines.emplace_back();
@@ -107,6 +108,7 @@ std::vector<std::string> ComparedReportLines(const ReportInput& input, const Com
         }
         lines.emplace_back();
     }
+    lines.insert(lines.end(), beforeTotal.begin(), beforeTotal.end());
     lines.push_back("Всего " + TotalCharsText(input.totalChars) + " букв");
     lines.push_back(std::string("Сюда вы можете написать по поводу программы ") +
                     ProgramInfo::kAuthorEmail);

@@ -6,6 +6,7 @@
 #include "core/char_class.h"
 #include "results/json_value.h"
 #include "results/quoting.h"
+#include "results/ngram_output.h"
 
 namespace tallix {
 
@@ -35,7 +36,8 @@ constexpr Known kRunMembers[] = {{"version"},
                                  {"files_changed"},
                                  {"compare"},
                                  {"files"},
-                                 {"characters"}};
+                                 {"characters"},
+                                 {"ngrams", 2}};
 constexpr Known kFileMembers[] = {{"name"},  {"path"},   {"status"}, {"code_page"},
                                   {"bytes"}, {"binary"}, {"reason"}};
 constexpr Known kCharacterMembers[] = {
@@ -286,6 +288,7 @@ Result<RunJson> ReadRunJson(std::string_view text) {
     if (Status s = ReadTotals(doc, *version, run); !s) return R(s);
     if (Status s = ReadFiles(doc, *version, run); !s) return R(s);
     if (Status s = ReadCharacters(doc, *version, run); !s) return R(s);
+    if (Status s = ReadNgramJson(doc, run.ngrams); !s) return R(s);
     return run;
 }
 

@@ -19,7 +19,7 @@ namespace tallix {
 /// which members the output has: a new member takes a new version, and ReadRunJson reads every
 /// version from 1 up to this one, each with its own members. Output written before the member
 /// "version" existed is version 1.
-inline constexpr int kRunJsonVersion = 1;
+inline constexpr int kRunJsonVersion = 2;
 
 /// One file as the JSON output of a run lists it.
 struct RunJsonFile {
@@ -59,6 +59,7 @@ struct RunJson {
         /// "files_changed"; absent in some output written before the version.
         std::optional<std::int64_t> filesCounted, filesNotCounted, filesBinary, filesChanged;
     } stated;
+    NgramTally ngrams;  ///< "ngrams" (version 2); spec off when the output carries none
 };
 
 /// Reads the JSON output of one run, of a version up to kRunJsonVersion or without one. Anything

@@ -1,5 +1,7 @@
 #include "results/run_merge.h"
 
+#include "results/ngram_output.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -63,6 +65,23 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
         }
         *sum = static_cast<std::size_t>(total);
     }
+    // The first run decides which n-grams the merge adds up; the others must have counted the
+    // same, and the sums must fit.
+    std::vector<NgramCount> ngrams = st_.ngrams.counts;
+    if (runs_ == 0) {
+        ngrams = run.ngrams.counts;
+    } else if (run.ngrams.spec != st_.ngrams.spec) {
+        return Status::Error("counted " + NgramSpecText(run.ngrams.spec) + ", not " +
+                             NgramSpecText(st_.ngrams.spec) + " as " + QuoteName(inputs_.front()) +
+                             ": runs of different n-grams cannot be merged");
+    } else {
+        for (std::size_t k = 0; k < ngrams.size(); ++k) {
+            if (__builtin_add_overflow(ngrams[k], run.ngrams.counts[k], &ngrams[k])) {
+                return Status::Error(
+                    "with the inputs before it, an n-gram counts more than a count holds");
+            }
+        }
+    }
     // A refusal leaves the statistics as they were.
     if (Status s =
             MergeLaterRun(st_, run.totals, run.recordShare, run.recordFile, run.highestShare);
@@ -70,6 +89,8 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
         return Status::Error("with the inputs before it, " + s.error());
     }
     st_.totalChars = SumOfTotals(st_);
+    st_.ngrams.spec = run.ngrams.spec;
+    st_.ngrams.counts = std::move(ngrams);
 
     inputs_.emplace_back(inputName);
     firstFiles_.push_back(out_.files.size());

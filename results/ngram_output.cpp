@@ -1,0 +1,192 @@
+#include "results/ngram_output.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/utf8.h"
+#include "results/json_value.h"
+#include "results/letter_norm.h"
+#include "results/text_escape.h"
+
+namespace tallix {
+
+namespace {
+
+constexpr CharClass kLetterClasses[] = {CharClass::Rus, CharClass::Eng};
+
+// A letter's place in its alphabet: Ё (Russian slot 33) stands after Е (slot 6).
+int AlphabetRank(CharClass c, int slot) {
+    if (c != CharClass::Rus || slot <= 6) return slot;
+    return slot == 33 ? 7 : slot + 1;
+}
+
+bool AlphabetBefore(int n, const NgramLetters& a, const NgramLetters& b) {
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int ra = AlphabetRank(a.cls, a.letterSlots[k]);
+        const int rb = AlphabetRank(b.cls, b.letterSlots[k]);
+        if (ra != rb) return ra < rb;
+    }
+    return false;
+}
+
+const NumberFormat kPoint{"."};
+
+const char* ScopeText(NgramScope scope) {
+    return scope == NgramScope::Word ? "в пределах слова" : "по всем буквам класса";
+}
+
+}  // namespace
+
+std::string NgramLabel(int n, const NgramLetters& gram) {
+    std::string label;
+    for (int i = 0; i < n; ++i) {
+        label += LabelUtf8(gram.cls, gram.letterSlots[static_cast<std::size_t>(i)]);
+    }
+    return label;
+}
+
+std::optional<std::size_t> NgramIndexOfLabel(int n, CharClass c, const std::string& label) {
+    int slots[kMaxNgramLength] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        if (at >= label.size()) return std::nullopt;
+        const Utf8Char ch = DecodeUtf8(label, at);
+        const int slot = LetterSlot(c, label.substr(at, ch.length));
+        if (slot == 0) return std::nullopt;
+        slots[i] = slot;
+        at += ch.length;
+    }
+    if (at != label.size()) return std::nullopt;
+    return NgramIndexOf(n, c, slots);
+}
+
+std::vector<NgramRow> NgramRows(const NgramTally& tally, const NumberFormat& format) {
+    std::vector<NgramRow> rows;
+    if (!tally.spec.on()) return rows;
+    const int n = tally.spec.n;
+    for (const CharClass c : kLetterClasses) {
+        const NgramCount total = tally.ClassTotal(c);
+        std::vector<std::pair<NgramLetters, std::size_t>> grams;
+        for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+            if (tally.counts[i] == 0) continue;
+            const NgramLetters gram = NgramAt(n, i);
+            if (gram.cls == c) grams.emplace_back(gram, i);
+        }
+        std::sort(grams.begin(), grams.end(), [&](const auto& a, const auto& b) {
+            const NgramCount ca = tally.counts[a.second], cb = tally.counts[b.second];
+            if (ca != cb) return ca > cb;
+            return AlphabetBefore(n, a.first, b.first);
+        });
+        for (const auto& [gram, index] : grams) {
+            const NgramCount count = tally.counts[index];
+            rows.push_back({c, index, NgramLabel(n, gram), count, ShareText(count, total, format)});
+        }
+    }
+    return rows;
+}
+
+std::string NgramCsvOutput(const NgramTally& tally) {
+    std::string out = "class,ngram,count,share\r\n";
+    for (const NgramRow& row : NgramRows(tally, kPoint)) {
+        out += std::string(ClassName(row.cls)) + ',' + row.ngram + ',' + CountText(row.count) +
+               ',' + row.share + "\r\n";
+    }
+    return out;
+}
+
+std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFormat& format) {
+    std::vector<std::string> lines;
+    if (!tally.spec.on()) return lines;
+    const std::vector<NgramRow> rows = NgramRows(tally, format);
+    constexpr std::size_t kZone = 14;
+    for (const CharClass c : kLetterClasses) {
+        std::string title = tally.spec.n == 2 ? "Пары " : "Тройки ";
+        title += c == CharClass::Rus ? "русских букв" : "английских букв";
+        title += std::string(" (") + ScopeText(tally.spec.scope) + ")";
+        lines.push_back(title);
+        bool any = false;
+        for (const NgramRow& row : rows) {
+            if (row.cls != c) continue;
+            any = true;
+            // The n letters take n columns; the count and the share start at print zones.
+            std::string line = row.ngram + std::string(kZone - static_cast<std::size_t>(tally.spec.n), ' ');
+            const std::string count = CountText(row.count);
+            line += count + std::string(count.size() < kZone ? kZone - count.size() : 1, ' ');
+            line += row.share + " %";
+            lines.push_back(std::move(line));
+        }
+        if (!any) lines.emplace_back("Нет");
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+std::string NgramJsonObject(const NgramTally& tally) {
+    std::string out = "{\"n\": " + std::to_string(tally.spec.n) + ", \"scope\": \"" +
+                      NgramScopeName(tally.spec.scope) +
+                      "\", \"totals\": {\"rus\": " + CountText(tally.ClassTotal(CharClass::Rus)) +
+                      ", \"eng\": " + CountText(tally.ClassTotal(CharClass::Eng)) + "}";
+    const std::vector<NgramRow> rows = NgramRows(tally, kPoint);
+    for (const CharClass c : kLetterClasses) {
+        out += ",\n    \"" + std::string(ClassName(c)) + "\": [";
+        bool first = true;
+        for (const NgramRow& row : rows) {
+            if (row.cls != c) continue;
+            out += first ? "\n      " : ",\n      ";
+            first = false;
+            out += "{\"ngram\": " + JsonString(row.ngram) +
+                   ", \"count\": " + CountText(row.count) + ", \"share\": " + row.share + "}";
+        }
+        out += first ? "]" : "\n    ]";
+    }
+    return out + "\n  }";
+}
+
+Status ReadNgramJson(const JsonValue& doc, NgramTally& tally) {
+    const JsonValue* object = doc.find("ngrams");
+    if (!object) {
+        tally.Reset({});
+        return Status::Ok();
+    }
+    const JsonValue* n = object->find("n");
+    const JsonValue* scope = object->find("scope");
+    const std::int64_t length = n ? n->asInt64().value_or(0) : 0;
+    const auto scopeValue =
+        scope && scope->isString() ? NgramScopeNamed(scope->string()) : std::nullopt;
+    if (!object->isObject() || (length != 2 && length != 3) || !scopeValue) {
+        return Status::Error("\"ngrams\" without n (2 or 3) or scope (word or letters)");
+    }
+    tally.Reset({static_cast<int>(length), *scopeValue});
+    std::vector<bool> seen(tally.counts.size(), false);
+    for (const CharClass c : kLetterClasses) {
+        const JsonValue* list = object->find(ClassName(c));
+        if (!list || !list->isArray()) {
+            return Status::Error("no \"" + std::string(ClassName(c)) + "\" array of \"ngrams\"");
+        }
+        for (const JsonValue& entry : list->array()) {
+            const JsonValue* gram = entry.find("ngram");
+            const JsonValue* count = entry.find("count");
+            const std::int64_t value = count ? count->asInt64().value_or(-1) : -1;
+            const auto index = gram && gram->isString()
+                                   ? NgramIndexOfLabel(tally.spec.n, c, gram->string())
+                                   : std::nullopt;
+            if (!index || seen[*index] || value < 0) {
+                return Status::Error(
+                    "an unknown or repeated n-gram, or one without its count, in \"ngrams\" " +
+                    std::string(ClassName(c)));
+            }
+            seen[*index] = true;
+            tally.counts[*index] = value;
+        }
+    }
+    return Status::Ok();
+}
+
+std::string NgramSpecText(NgramSpec spec) {
+    if (!spec.on()) return "no n-grams";
+    return std::string(spec.n == 2 ? "pairs" : "triples") + " (" + NgramScopeName(spec.scope) +
+           ")";
+}
+
+}  // namespace tallix
