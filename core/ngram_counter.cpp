@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/code_tables.h"
-#include "core/utf8.h"
 #include "core/utf8_pack.h"
 
 namespace tallix {
@@ -12,7 +11,7 @@ namespace tallix {
 namespace {
 
 constexpr int kIdBits = 6;
-constexpr std::size_t kRound = 16384;  // UTF-8 characters decoded per round
+constexpr std::size_t kRound = 16384;  // UTF-8 bytes turned into codes per round
 // Counters are folded into 64-bit ones before any could pass 2^32 - 1.
 constexpr std::uint64_t kFoldAfter = std::uint64_t{1} << 31;
 
@@ -33,16 +32,18 @@ constexpr IdTable IdsOf(const ByteTable& table) {
     return t;
 }
 
-constexpr IdTable IdentityIds() {
-    IdTable t;
-    for (int b = 0; b < 256; ++b) t.ids[b] = b < 64 ? static_cast<std::uint8_t>(b) : 0;
-    return t;
-}
-
 constexpr IdTable kWinIds = IdsOf(kWinTable);
 constexpr IdTable kDosIds = IdsOf(kDosTable);
 constexpr IdTable kKoi8Ids = IdsOf(kKoi8Table);
-constexpr IdTable kIdentity = IdentityIds();
+// A Utf8Code's id: UTF-8 is counted as the codes of PackUtf8LetterCodes.
+constexpr IdTable Utf8CodeIds() {
+    IdTable t;
+    for (int code = 0; code < 256; ++code) {
+        t.ids[code] = LetterId(kWinTable[Utf8CodeToCp1251(static_cast<std::uint8_t>(code))]);
+    }
+    return t;
+}
+constexpr IdTable kUtf8CodeIds = Utf8CodeIds();
 
 // 0 for no letter, 1 Russian, 2 English: the place of a letter's rolling index.
 struct ClassTable {
@@ -56,25 +57,6 @@ constexpr ClassTable MakeClasses() {
     return t;
 }
 constexpr ClassTable kIdClass = MakeClasses();
-
-// The id of a Cyrillic character, by the low bit of its first byte (0xD0, 0xD1) and the low six
-// bits of its second.
-struct CyrillicIds {
-    std::array<std::array<std::uint8_t, 64>, 2> of{};
-};
-constexpr CyrillicIds MakeCyrillic() {
-    CyrillicIds t;
-    for (int lead = 0; lead < 2; ++lead) {
-        for (int low = 0; low < 64; ++low) {
-            const auto code = Utf8Code(static_cast<std::uint8_t>(0xD0 + lead),
-                                       static_cast<std::uint8_t>(0x80 + low));
-            t.of[static_cast<std::size_t>(lead)][static_cast<std::size_t>(low)] =
-                LetterId(kWinTable[Utf8CodeToCp1251(code)]);
-        }
-    }
-    return t;
-}
-constexpr CyrillicIds kCyrillic = MakeCyrillic();
 
 const IdTable& IdsFor(CodePage page) {
     switch (page) {
@@ -117,19 +99,53 @@ const std::vector<std::uint32_t>& DenseMap(int n) {
     return n == 2 ? pairs : triples;
 }
 
-// The id of the character of `length` bytes at p (a length from Utf8SequenceLength, 0 for a
-// byte that begins no valid sequence).
-std::uint8_t CharId(const std::uint8_t* p, int length) {
-    if (length == 1) return kWinIds.ids[p[0]];
-    if (length == 2 && (p[0] & 0xFE) == 0xD0) return kCyrillic.of[p[0] & 1][p[1] & 0x3F];
-    return 0;
+constexpr bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// Word-scope pairs: one counter per overlapping pair of symbols (bytes, or the ids of decoded
+// UTF-8), [second << 8 | first], with no lookup and no chain from one symbol to the next. The
+// symbols become letters when the counts are taken.
+void CountPairs(const std::uint8_t* data, std::size_t size, std::uint8_t last,
+                std::uint32_t* table) {
+    ++table[last | data[0] << 8];
+    for (std::size_t i = 1; i < size; ++i) {
+        std::uint16_t pair;
+        std::memcpy(&pair, data + i - 1, sizeof pair);
+        ++table[pair];
+    }
 }
 
 template <std::uint32_t Mask>
+std::uint32_t Roll(std::uint32_t state, std::uint8_t id) {
+    return ((state << kIdBits) | id) & Mask;
+}
+
+// Word-scope triples: the rolling index of the last three ids. The index after a symbol depends
+// only on the two before it, so four stretches of the data roll side by side, each started from
+// the two symbols before it: four chains hide the latency of one.
+template <std::uint32_t Mask>
 std::uint32_t CountWord(const std::uint8_t* data, std::size_t size, const std::uint8_t* ids,
                         std::uint32_t state, std::uint32_t* table) {
-    for (std::size_t i = 0; i < size; ++i) {
-        state = ((state << kIdBits) | ids[data[i]]) & Mask;
+    constexpr std::size_t kWays = 4;
+    const std::size_t stretch = size / kWays;
+    std::size_t done = 0;
+    if (stretch >= 2) {
+        const std::uint8_t* p[kWays];
+        std::uint32_t h[kWays];
+        for (std::size_t w = 0; w < kWays; ++w) {
+            p[w] = data + w * stretch;
+            h[w] = w == 0 ? state : (std::uint32_t{ids[p[w][-2]]} << kIdBits) | ids[p[w][-1]];
+        }
+        for (std::size_t i = 0; i < stretch; ++i) {
+            for (std::size_t w = 0; w < kWays; ++w) {
+                h[w] = Roll<Mask>(h[w], ids[p[w][i]]);
+                ++table[h[w]];
+            }
+        }
+        state = h[kWays - 1];
+        done = kWays * stretch;
+    }
+    for (std::size_t i = done; i < size; ++i) {
+        state = Roll<Mask>(state, ids[data[i]]);
         ++table[state];
     }
     return state;
@@ -157,38 +173,38 @@ NgramCounter::NgramCounter() = default;
 NgramCounter::~NgramCounter() = default;
 
 void NgramCounter::Start(NgramSpec spec, CodePage page) {
-    const std::size_t size = std::size_t{1} << (kIdBits * spec.n);
-    if (spec_.n != spec.n || table_.size() != size) {
+    pairs_ = spec.n == 2 && spec.scope == NgramScope::Word;
+    const std::size_t size = pairs_ ? std::size_t{1} << 16 : std::size_t{1} << (kIdBits * spec.n);
+    if (table_.size() != size) {
         table_.assign(size, 0);
     } else if (unfolded_ != 0) {
         std::fill(table_.begin(), table_.end(), 0);
     }
+    last_ = 0;
     folded_.clear();
     unfolded_ = 0;
     spec_ = spec;
     utf8_ = page == CodePage::Utf8;
-    byteIds_ = utf8_ ? kIdentity.ids.data() : IdsFor(page).ids.data();
-    if (utf8_ && ids_.empty()) ids_.resize(kRound);
+    byteIds_ = utf8_ ? kUtf8CodeIds.ids.data() : IdsFor(page).ids.data();
+    if (utf8_ && ids_.empty()) ids_.resize(kRound + 16);
     state_ = {};
     headsOpen_ = false;
     edge_ = NgramEdge{};
-    carryLength_ = 0;
-    carryBefore_ = false;
+    before_ = 0;
+    heldLead_ = false;
+    skipSecond_ = false;
 }
 
 void NgramCounter::StartRange(NgramSpec spec, CodePage page, const std::uint8_t* before,
                               std::size_t size) {
     Start(spec, page);
     headsOpen_ = true;
-    if (!utf8_) return;
-    // Every byte that is not a continuation byte begins a character: decoding from the first
-    // such byte before the range finds where the range's first character begins. When the
-    // three bytes before are all continuation bytes, none of them reaches into the range.
-    std::size_t from = 0;
-    while (from < size && (before[from] & 0xC0) == 0x80) ++from;
-    carryLength_ = size - from;
-    std::copy(before + from, before + size, carry_.begin());
-    carryBefore_ = carryLength_ > 0;
+    // A character of two bytes whose first byte lies before the range belongs to the range
+    // before; every letter of UTF-8 has at most two.
+    if (utf8_ && size > 0) {
+        before_ = before[size - 1];
+        skipSecond_ = (before_ | 1) == 0xD1;
+    }
 }
 
 void NgramCounter::NoteHeads(const std::uint8_t* data, std::size_t size, const std::uint8_t* ids) {
@@ -214,9 +230,12 @@ void NgramCounter::Count(const std::uint8_t* data, std::size_t size, const std::
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, kFoldAfter));
         if (headsOpen_) NoteHeads(data, n, ids);
         std::uint32_t* table = table_.data();
-        if (spec_.scope == NgramScope::Word) {
-            state_[0] = spec_.n == 2 ? CountWord<MaskOf(2)>(data, n, ids, state_[0], table)
-                                     : CountWord<MaskOf(3)>(data, n, ids, state_[0], table);
+        if (pairs_) {
+            CountPairs(data, n, last_, table);
+            last_ = data[n - 1];
+            state_[0] = ids[last_];
+        } else if (spec_.scope == NgramScope::Word) {
+            state_[0] = CountWord<MaskOf(3)>(data, n, ids, state_[0], table);
         } else if (spec_.n == 2) {
             CountLetters<MaskOf(2)>(data, n, ids, state_, table);
         } else {
@@ -228,8 +247,8 @@ void NgramCounter::Count(const std::uint8_t* data, std::size_t size, const std::
     }
 }
 
-void NgramCounter::CountIds(const std::uint8_t* ids, std::size_t size) {
-    Count(ids, size, kIdentity.ids.data());
+void NgramCounter::CountCodes(const std::uint8_t* codes, std::size_t size) {
+    Count(codes, size, byteIds_);
 }
 
 void NgramCounter::Fold() {
@@ -241,67 +260,41 @@ void NgramCounter::Fold() {
     unfolded_ = 0;
 }
 
-std::size_t NgramCounter::DrainCarry(const std::uint8_t* more, std::size_t size, bool textEnds) {
-    // The carried bytes and enough of what follows them to complete any character they begin.
-    std::uint8_t bytes[8];
-    const std::size_t carried = carryLength_;
-    const std::size_t taken = std::min<std::size_t>(size, 4);
-    std::copy(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(carried), bytes);
-    std::copy(more, more + taken, bytes + carried);
-    const std::size_t available = carried + taken;
-    std::uint8_t ids[4];
-    std::size_t count = 0;
-    std::size_t at = 0;
-    while (at < carried) {
-        int length = Utf8SequenceLength(bytes + at, available - at);
-        if (length < 0) {
-            if (!textEnds && taken == size) {
-                // Still cut short: what is left waits for the next bytes.
-                carryLength_ = available - at;
-                std::copy(bytes + at, bytes + available, carry_.begin());
-                if (!carryBefore_) CountIds(ids, count);
-                return size;
-            }
-            length = 0;  // cut by the end of the text: the first byte alone, not valid
-        }
-        if (!carryBefore_) ids[count++] = CharId(bytes + at, length);
-        at += length > 0 ? static_cast<std::size_t>(length) : 1;
-    }
-    carryLength_ = 0;
-    carryBefore_ = false;
-    CountIds(ids, count);
-    return at - carried;
-}
-
 void NgramCounter::AddUtf8(const std::uint8_t* data, std::size_t size) {
-    const std::size_t at = carryLength_ > 0 ? DrainCarry(data, size, false) : 0;
-    const std::uint8_t* p = data + std::min(at, size);
-    const std::uint8_t* const end = data + size;
+    // The codes of PackUtf8LetterCodes: one per byte but for the first bytes of Cyrillic
+    // letters. The last byte of an Add, when it may be one, waits for the next byte.
     std::uint8_t* const out = ids_.data();
-    while (p < end) {
-        std::size_t n = 0;
-        while (p < end && n < kRound) {
-            const std::uint8_t b = *p;
-            if (b < 0x80) {
-                out[n++] = kWinIds.ids[b];
-                ++p;
-            } else if ((b & 0xFE) == 0xD0 && p + 1 < end && (p[1] & 0xC0) == 0x80) {
-                out[n++] = kCyrillic.of[b & 1][p[1] & 0x3F];
-                p += 2;
-            } else {
-                const int length = Utf8SequenceLength(p, static_cast<std::size_t>(end - p));
-                if (length < 0) {
-                    carryLength_ = static_cast<std::size_t>(end - p);
-                    carryBefore_ = false;
-                    std::copy(p, end, carry_.begin());
-                    p = end;
-                    break;
-                }
-                out[n++] = 0;
-                p += length > 0 ? length : 1;
-            }
+    std::size_t at = 0;
+    if (heldLead_) {
+        heldLead_ = false;
+        if (!IsContinuation(data[0])) {
+            const std::uint8_t none = 0;
+            CountCodes(&none, 1);
         }
-        CountIds(out, n);
+    }
+    if (skipSecond_) {
+        skipSecond_ = false;
+        if (IsContinuation(data[0])) {
+            before_ = data[0];
+            at = 1;
+        }
+    }
+    while (at < size) {
+        const std::size_t end = std::min(size, at + kRound);
+        const std::size_t last = end == size ? size - 1 : end;  // the bytes with a next one
+        std::size_t n = PackUtf8LetterCodes(data + at, last - at, before_, out);
+        if (last > at) before_ = data[last - 1];
+        if (last < end) {  // the last byte of the data
+            const std::uint8_t b = data[last];
+            if ((b | 1) == 0xD1) {
+                heldLead_ = true;
+            } else {
+                out[n++] = Utf8Code(before_, b);
+            }
+            before_ = b;
+        }
+        CountCodes(out, n);
+        at = end;
     }
 }
 
@@ -315,15 +308,23 @@ void NgramCounter::Add(const std::uint8_t* data, std::size_t size) {
 }
 
 void NgramCounter::AddLookAhead(const std::uint8_t* after, std::size_t size) {
-    if (carryLength_ > 0) DrainCarry(after, size, true);
+    if (!heldLead_) return;
+    // The letter whose first byte ended the range is the range's; a first byte alone is none.
+    heldLead_ = false;
+    const std::uint8_t code =
+        size > 0 && IsContinuation(after[0]) ? Utf8Code(before_, after[0]) : 0;
+    CountCodes(&code, 1);
 }
 
 NgramList NgramCounter::Take() {
     NgramList list;
     if (!spec_.on()) return list;
-    if (carryLength_ > 0) DrainCarry(nullptr, 0, true);
+    AddLookAhead(nullptr, 0);
     const std::vector<std::uint32_t>& map = DenseMap(spec_.n);
     const bool folded = !folded_.empty();
+    // Pairs are counted by symbol, not in the order of the n-grams: gathered first.
+    std::vector<NgramCount> gathered(pairs_ ? NgramIndexCount(2) : 0, 0);
+    const std::uint8_t* const ids = byteIds_;
     std::uint32_t* const table = table_.data();
     constexpr std::size_t kBlock = 16;
     for (std::size_t base = 0; base < table_.size(); base += kBlock) {
@@ -333,11 +334,16 @@ NgramList NgramCounter::Take() {
         for (std::size_t i = base; i < base + kBlock; ++i) {
             const std::uint64_t count = table[i] + (folded ? folded_[i] : 0);
             table[i] = 0;
-            if (count != 0 && map[i] != 0) {
+            if (count == 0) continue;
+            if (pairs_) {
+                const std::uint32_t m = map[(std::size_t{ids[i & 255]} << kIdBits) | ids[i >> 8]];
+                if (m != 0) gathered[m - 1] += static_cast<NgramCount>(count);
+            } else if (map[i] != 0) {
                 list.push_back({map[i] - 1, static_cast<NgramCount>(count)});
             }
         }
     }
+    if (pairs_) list = ListOf(gathered);
     folded_.clear();
     unfolded_ = 0;
     if (spec_.scope == NgramScope::Word) {

@@ -25,9 +25,10 @@ struct NgramEdge {
 /// Every character becomes a 6-bit letter id (its flat slot for a letter, 0 for anything else)
 /// and the ids of the last n characters (word scope; per class in the letters scope) roll
 /// through one index into a table of 2^(6n) counters: one increment per character and no
-/// branch. The indexes that are n letters of one class are picked out when the counts are
-/// taken. A single-byte page takes the id of each byte from a table; UTF-8 is decoded first,
-/// characters split by the end of one Add completed by the next.
+/// branch. Word-scope pairs skip the ids: every overlapping pair of bytes has a counter of its
+/// own (65536 of them). The indexes that are n letters of one class are picked out when the
+/// counts are taken. A single-byte page takes the id of each byte from a table; UTF-8 is decoded
+/// first, characters split by the end of one Add completed by the next.
 ///
 /// The text may arrive in pieces of any size. A range of a text can be counted on its own
 /// (StartRange, then Add, then AddLookAhead): its n-grams are those that lie wholly within it,
@@ -59,13 +60,14 @@ class NgramCounter {
 
   private:
     void Count(const std::uint8_t* data, std::size_t size, const std::uint8_t* ids);
-    void CountIds(const std::uint8_t* ids, std::size_t size);
+    void CountCodes(const std::uint8_t* codes, std::size_t size);
     void AddUtf8(const std::uint8_t* data, std::size_t size);
-    std::size_t DrainCarry(const std::uint8_t* more, std::size_t size, bool textEnds);
     void NoteHeads(const std::uint8_t* data, std::size_t size, const std::uint8_t* ids);
     void Fold();
 
     NgramSpec spec_;
+    bool pairs_ = false;     // word-scope pairs: counted by pairs of symbols
+    std::uint8_t last_ = 0;  // the symbol before the next (pairs)
     bool utf8_ = false;
     const std::uint8_t* byteIds_ = nullptr;  // byte -> letter id under the page
     std::vector<std::uint32_t> table_;       // by rolling index
@@ -74,10 +76,10 @@ class NgramCounter {
     std::array<std::uint32_t, 3> state_{};   // rolling indexes: word; or -, Russian, English
     bool headsOpen_ = false;                 // the edge's heads are still being filled
     NgramEdge edge_;
-    std::array<std::uint8_t, 4> carry_{};  // a UTF-8 character cut by the end of the last Add
-    std::size_t carryLength_ = 0;
-    bool carryBefore_ = false;       // the carry lies before the range: its characters not ours
-    std::vector<std::uint8_t> ids_;  // decoded UTF-8
+    std::uint8_t before_ = 0;        // UTF-8: the byte before the next one
+    bool heldLead_ = false;          // the last byte added begins a letter the next byte may end
+    bool skipSecond_ = false;        // a range's first byte may end a letter of the range before
+    std::vector<std::uint8_t> ids_;  // UTF-8 turned into codes (PackUtf8LetterCodes)
 };
 
 /// Adds to `counts` (dense, NgramIndexCount(spec.n)) the n-grams that span the joints of

@@ -26,6 +26,21 @@ std::size_t PackPlain(const std::uint8_t* data, std::size_t from, std::size_t si
     return n;
 }
 
+// The bytes that PackUtf8LetterCodes leaves out: the first byte of a two-byte character whose
+// second byte follows.
+constexpr bool BeginsPair(std::uint8_t b, std::uint8_t next) {
+    return (b | 1) == 0xD1 && (next & 0xC0) == 0x80;
+}
+
+std::size_t LetterCodesPlain(const std::uint8_t* data, std::size_t from, std::size_t size,
+                             std::uint8_t* out, std::size_t n) {
+    for (std::size_t i = from; i < size; ++i) {
+        out[n] = Utf8Code(data[i - 1], data[i]);
+        n += static_cast<std::size_t>(!BeginsPair(data[i], data[i + 1]));
+    }
+    return n;
+}
+
 #if defined(__SSE2__)
 inline __m128i Splat(int byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
 
@@ -121,6 +136,33 @@ __attribute__((target("avx2,popcnt"))) std::size_t PackAvx2(const std::uint8_t* 
     return PackPlain(data, i, size, out, n);
 }
 
+// PackUtf8LetterCodes from data[1] on; every store stays inside out[0..size + 16).
+__attribute__((target("avx2,popcnt"))) std::size_t LetterCodesAvx2(const std::uint8_t* data,
+                                                                   std::size_t size,
+                                                                   std::uint8_t* out,
+                                                                   std::size_t n) {
+    std::size_t i = 1;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
+        const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
+        const __m256i second = _mm256_cmpgt_epi8(Splat32(0xC0), cur);
+        const __m256i ascii = _mm256_cmpgt_epi8(cur, Splat32(-1));
+        const __m256i afterD1 = _mm256_cmpeq_epi8(prev, Splat32(0xD1));
+        const __m256i afterLead =
+            _mm256_cmpeq_epi8(_mm256_or_si256(prev, Splat32(1)), Splat32(0xD1));
+        const __m256i up = _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
+        const __m256i coded = _mm256_or_si256(ascii, _mm256_and_si256(afterLead, second));
+        const __m256i codes = _mm256_and_si256(coded, _mm256_add_epi8(cur, up));
+        const __m256i lead = _mm256_cmpeq_epi8(_mm256_or_si256(cur, Splat32(1)), Splat32(0xD1));
+        const __m256i pairs = _mm256_and_si256(lead, _mm256_cmpgt_epi8(Splat32(0xC0), next));
+        const auto keep = ~static_cast<unsigned>(_mm256_movemask_epi8(pairs));
+        n = Gather16(_mm256_castsi256_si128(codes), keep & 0xFFFFu, out, n);
+        n = Gather16(_mm256_extracti128_si256(codes, 1), keep >> 16, out, n);
+    }
+    return LetterCodesPlain(data, i, size, out, n);
+}
+
 bool HaveAvx2() {
     static const bool have = [] {
         __builtin_cpu_init();
@@ -147,6 +189,18 @@ std::size_t PackUtf8Codes(const std::uint8_t* data, std::size_t size, std::uint8
 #else
     return PackPlain(data, 1, size, out, n);
 #endif
+}
+
+std::size_t PackUtf8LetterCodes(const std::uint8_t* data, std::size_t size, std::uint8_t before,
+                                std::uint8_t* out, Utf8PackKernel kernel) {
+    (void)kernel;
+    if (size == 0) return 0;
+    out[0] = Utf8Code(before, data[0]);
+    const std::size_t n = static_cast<std::size_t>(!BeginsPair(data[0], data[1]));
+#if defined(TALLIX_UTF8_AVX2)
+    if (kernel == Utf8PackKernel::Fastest && HaveAvx2()) return LetterCodesAvx2(data, size, out, n);
+#endif
+    return LetterCodesPlain(data, 1, size, out, n);
 }
 
 }  // namespace tallix

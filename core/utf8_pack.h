@@ -44,4 +44,13 @@ enum class Utf8PackKernel {
 std::size_t PackUtf8Codes(const std::uint8_t* data, std::size_t size, std::uint8_t before,
                           std::uint8_t* out, Utf8PackKernel kernel = Utf8PackKernel::Fastest);
 
+/// What the n-gram counter reads of UTF-8: Utf8Code(data[i - 1], data[i]) for each i in order,
+/// `before` standing in front of data[0], leaving out exactly the bytes that begin a Cyrillic
+/// letter's pair of bytes (0xD0 or 0xD1 followed by a continuation byte), so that the code of
+/// every letter stands next to those of the characters beside it. Any other character gives at
+/// least one code, 0 when it is no letter. Reads data[size] (the byte after) too, and returns
+/// how many codes it wrote; out must hold size + 16 bytes.
+std::size_t PackUtf8LetterCodes(const std::uint8_t* data, std::size_t size, std::uint8_t before,
+                                std::uint8_t* out, Utf8PackKernel kernel = Utf8PackKernel::Fastest);
+
 }  // namespace tallix

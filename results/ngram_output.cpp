@@ -110,7 +110,8 @@ std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFor
             if (row.cls != c) continue;
             any = true;
             // The n letters take n columns; the count and the share start at print zones.
-            std::string line = row.ngram + std::string(kZone - static_cast<std::size_t>(tally.spec.n), ' ');
+            std::string line =
+                row.ngram + std::string(kZone - static_cast<std::size_t>(tally.spec.n), ' ');
             const std::string count = CountText(row.count);
             line += count + std::string(count.size() < kZone ? kZone - count.size() : 1, ' ');
             line += row.share + " %";
@@ -135,8 +136,8 @@ std::string NgramJsonObject(const NgramTally& tally) {
             if (row.cls != c) continue;
             out += first ? "\n      " : ",\n      ";
             first = false;
-            out += "{\"ngram\": " + JsonString(row.ngram) +
-                   ", \"count\": " + CountText(row.count) + ", \"share\": " + row.share + "}";
+            out += "{\"ngram\": " + JsonString(row.ngram) + ", \"count\": " + CountText(row.count) +
+                   ", \"share\": " + row.share + "}";
         }
         out += first ? "]" : "\n    ]";
     }
@@ -185,8 +186,7 @@ Status ReadNgramJson(const JsonValue& doc, NgramTally& tally) {
 
 std::string NgramSpecText(NgramSpec spec) {
     if (!spec.on()) return "no n-grams";
-    return std::string(spec.n == 2 ? "pairs" : "triples") + " (" + NgramScopeName(spec.scope) +
-           ")";
+    return std::string(spec.n == 2 ? "pairs" : "triples") + " (" + NgramScopeName(spec.scope) + ")";
 }
 
 }  // namespace tallix

@@ -61,15 +61,14 @@ TEST_F(CliNgramsTest, CsvListsThePairsMostFrequentFirstTiesInAlphabetOrder) {
 
 TEST_F(CliNgramsTest, ScopesOfTriples) {
     Write(dir_ / "c.txt", "\xb8\xeb\xea\xe0 \xb8\xeb\xea\xe8 x \xee\xf7\xe5\xf0");
-    const ProcessResult word = RunCli({"--code-page", "win", "--ngrams", "3", "--format", "csv",
-                                       (dir_ / "c.txt").string()});
+    const ProcessResult word = RunCli(
+        {"--code-page", "win", "--ngrams", "3", "--format", "csv", (dir_ / "c.txt").string()});
     ASSERT_EQ(word.status, 0) << word.err;
     EXPECT_EQ(word.out,
               "class,ngram,count,share\r\nrus,ЁЛК,2,33.3333\r\nrus,ЛКА,1,16.6667\r\n"
               "rus,ЛКИ,1,16.6667\r\nrus,ОЧЕ,1,16.6667\r\nrus,ЧЕР,1,16.6667\r\n");
-    const ProcessResult letters =
-        RunCli({"--code-page", "win", "--ngrams", "3", "--ngram-scope", "LETTERS", "--format",
-                "csv", (dir_ / "c.txt").string()});
+    const ProcessResult letters = RunCli({"--code-page", "win", "--ngrams", "3", "--ngram-scope",
+                                          "LETTERS", "--format", "csv", (dir_ / "c.txt").string()});
     ASSERT_EQ(letters.status, 0) << letters.err;
     // ёлкаёлкиочер: ЁЛК twice, then ЛКА КАЁ АЁЛ ЛКИ КИО ИОЧ ОЧЕ ЧЕР once each (10 in all).
     EXPECT_EQ(letters.out,
@@ -86,13 +85,16 @@ TEST_F(CliNgramsTest, TextAddsTheNgramsAndTheReportStaysTheCharacters) {
         RunCli({"--code-page", "win", "--ngrams", "2", "--report", ngramReport, A()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadBytes(ngramReport), ReadBytes(plainReport));
-    const auto at = r.out.find("Пары русских букв (в пределах слова)\n"
-                               "ЁЛ            2             25 %\n");
+    const auto at = r.out.find(
+        "Пары русских букв (в пределах слова)\n"
+        "ЁЛ            2             25 %\n");
     ASSERT_NE(at, std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Пары английских букв (в пределах слова)\nAB            2             100 %\n"),
-              std::string::npos);
+    EXPECT_NE(
+        r.out.find("Пары английских букв (в пределах слова)\nAB            2             100 %\n"),
+        std::string::npos);
     // The characters come first, unchanged, and the total closes the text.
-    EXPECT_EQ(r.out.substr(0, plain.out.find("Всего")), plain.out.substr(0, plain.out.find("Всего")));
+    EXPECT_EQ(r.out.substr(0, plain.out.find("Всего")),
+              plain.out.substr(0, plain.out.find("Всего")));
     EXPECT_GT(r.out.find("Всего"), at);
 }
 

@@ -234,6 +234,35 @@ TEST(Utf8Pack, BothKernelsWriteEveryCodeInOrder) {
     for (std::size_t size : {4096u, 8191u, 16384u, 50001u}) check(randomBytes(size + 1), 1, size);
 }
 
+TEST(Utf8Pack, LetterCodesLeaveOutExactlyTheFirstBytesOfPairs) {
+    // As above, for the n-gram counter's codes: every code in order, zeros kept, the first byte
+    // of a two-byte character of 0xD0 or 0xD1 left out; the byte after the piece is read.
+    std::mt19937 rng(7);
+    const std::uint8_t common[] = {'a', ' ', 0, 0xD0, 0xD1, 0x81, 0x91, 0x80, 0xBF, 0xC0, 0xE2};
+    std::vector<std::uint8_t> data(400);
+    for (auto& b : data) {
+        b = rng() % 3 ? common[rng() % std::size(common)] : static_cast<std::uint8_t>(rng());
+    }
+    for (std::size_t size = 0; size <= 300; ++size) {
+        for (std::size_t from = 0; from < 40; ++from) {
+            const std::uint8_t before = from > 0 ? data[from - 1] : 0xD0;
+            std::vector<std::uint8_t> expected;
+            for (std::size_t i = from; i < from + size; ++i) {
+                const bool first = (data[i] | 1) == 0xD1 && (data[i + 1] & 0xC0) == 0x80;
+                if (!first) expected.push_back(Utf8Code(i > from ? data[i - 1] : before, data[i]));
+            }
+            for (Utf8PackKernel kernel : {Utf8PackKernel::Fastest, Utf8PackKernel::Portable}) {
+                std::vector<std::uint8_t> out(size + 16);
+                const std::size_t n =
+                    PackUtf8LetterCodes(data.data() + from, size, before, out.data(), kernel);
+                out.resize(n);
+                ASSERT_EQ(out, expected) << "size " << size << " from " << from << " kernel "
+                                         << static_cast<int>(kernel);
+            }
+        }
+    }
+}
+
 TEST(Utf8HistogramTest, NamedTexts) {
     struct Case {
         const char* what;
