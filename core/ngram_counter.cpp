@@ -14,6 +14,9 @@ constexpr int kIdBits = 6;
 constexpr std::size_t kRound = 16384;  // UTF-8 bytes turned into codes per round
 // Counters are folded into 64-bit ones before any could pass 2^32 - 1.
 constexpr std::uint64_t kFoldAfter = std::uint64_t{1} << 31;
+// Up to this many symbols are kept, so that a short text's counts are taken by walking them
+// again rather than by looking at every counter.
+constexpr std::uint64_t kRecall = std::uint64_t{1} << 15;
 
 constexpr std::uint32_t MaskOf(int n) { return (std::uint32_t{1} << (kIdBits * n)) - 1; }
 
@@ -181,6 +184,8 @@ void NgramCounter::Start(NgramSpec spec, CodePage page) {
         std::fill(table_.begin(), table_.end(), 0);
     }
     last_ = 0;
+    recall_.clear();
+    recalling_ = true;
     folded_.clear();
     unfolded_ = 0;
     spec_ = spec;
@@ -229,6 +234,12 @@ void NgramCounter::Count(const std::uint8_t* data, std::size_t size, const std::
         if (unfolded_ >= kFoldAfter) Fold();
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, kFoldAfter));
         if (headsOpen_) NoteHeads(data, n, ids);
+        if (recalling_ && recall_.size() + n <= kRecall) {
+            recall_.insert(recall_.end(), data, data + n);
+        } else if (recalling_) {
+            recalling_ = false;
+            recall_.clear();
+        }
         std::uint32_t* table = table_.data();
         if (pairs_) {
             CountPairs(data, n, last_, table);
@@ -316,10 +327,64 @@ void NgramCounter::AddLookAhead(const std::uint8_t* after, std::size_t size) {
     CountCodes(&code, 1);
 }
 
+NgramList NgramCounter::TakeRecalled() {
+    // The symbols again from the start, each giving its index as the count did; an index is
+    // taken where it is met first.
+    const std::uint8_t* const ids = byteIds_;
+    const std::vector<std::uint32_t>& map = DenseMap(spec_.n);
+    std::uint32_t* const table = table_.data();
+    NgramList list;
+    auto take = [&](std::uint32_t index, std::uint32_t dense) {
+        if (table[index] == 0) return;
+        if (dense != 0) list.push_back({dense - 1, table[index]});
+        table[index] = 0;
+    };
+    if (pairs_) {
+        std::uint8_t before = 0;
+        for (const std::uint8_t symbol : recall_) {
+            take(static_cast<std::uint32_t>(before | symbol << 8),
+                 map[(std::size_t{ids[before]} << kIdBits) | ids[symbol]]);
+            before = symbol;
+        }
+    } else {
+        const std::uint32_t mask = MaskOf(spec_.n);
+        std::uint32_t h[3] = {};
+        const bool word = spec_.scope == NgramScope::Word;
+        for (const std::uint8_t symbol : recall_) {
+            const std::uint8_t id = ids[symbol];
+            std::uint32_t& state = h[word ? 0 : kIdClass.of[id]];
+            state = ((state << kIdBits) | id) & mask;
+            take(state, map[state]);
+        }
+    }
+    // Sorted by index, the counts of one n-gram (its pairs of bytes in either case) added up.
+    std::sort(list.begin(), list.end(),
+              [](const NgramEntry& a, const NgramEntry& b) { return a.index < b.index; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (kept > 0 && list[kept - 1].index == list[i].index) {
+            list[kept - 1].count += list[i].count;
+        } else {
+            list[kept++] = list[i];
+        }
+    }
+    list.resize(kept);
+    return list;
+}
+
 NgramList NgramCounter::Take() {
     NgramList list;
     if (!spec_.on()) return list;
     AddLookAhead(nullptr, 0);
+    if (recalling_) {
+        // Few symbols: walking them again is cheaper than a look at every counter.
+        list = TakeRecalled();
+        recall_.clear();
+        recalling_ = false;  // a text that goes on after Take starts from where it stands
+        unfolded_ = 0;
+        SetTail();
+        return list;
+    }
     const std::vector<std::uint32_t>& map = DenseMap(spec_.n);
     const bool folded = !folded_.empty();
     // Pairs are counted by symbol, not in the order of the n-grams: gathered first.
@@ -346,13 +411,17 @@ NgramList NgramCounter::Take() {
     if (pairs_) list = ListOf(gathered);
     folded_.clear();
     unfolded_ = 0;
+    SetTail();
+    return list;
+}
+
+void NgramCounter::SetTail() {
     if (spec_.scope == NgramScope::Word) {
         edge_.tail[0] = state_[0];
     } else {
         edge_.tail[0] = state_[1];
         edge_.tail[1] = state_[2];
     }
-    return list;
 }
 
 void JoinNgramRanges(NgramSpec spec, const std::vector<NgramEdge>& edges,

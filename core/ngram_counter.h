@@ -64,6 +64,8 @@ class NgramCounter {
     void AddUtf8(const std::uint8_t* data, std::size_t size);
     void NoteHeads(const std::uint8_t* data, std::size_t size, const std::uint8_t* ids);
     void Fold();
+    NgramList TakeRecalled();
+    void SetTail();
 
     NgramSpec spec_;
     bool pairs_ = false;     // word-scope pairs: counted by pairs of symbols
@@ -76,9 +78,11 @@ class NgramCounter {
     std::array<std::uint32_t, 3> state_{};   // rolling indexes: word; or -, Russian, English
     bool headsOpen_ = false;                 // the edge's heads are still being filled
     NgramEdge edge_;
-    std::uint8_t before_ = 0;        // UTF-8: the byte before the next one
-    bool heldLead_ = false;          // the last byte added begins a letter the next byte may end
-    bool skipSecond_ = false;        // a range's first byte may end a letter of the range before
+    std::uint8_t before_ = 0;           // UTF-8: the byte before the next one
+    bool heldLead_ = false;             // the last byte added begins a letter the next byte may end
+    bool skipSecond_ = false;           // a range's first byte may end a letter of the range before
+    std::vector<std::uint8_t> recall_;  // the symbols counted, while they are few
+    bool recalling_ = false;
     std::vector<std::uint8_t> ids_;  // UTF-8 turned into codes (PackUtf8LetterCodes)
 };
 
