@@ -57,11 +57,16 @@ ReportInput ReportOf(const StatsState& st, const NumberFormat& format) {
             std::move(lists[ListId::SignTotals]), st.totalChars};
 }
 
+// The n-grams' part of a comparison, when there is one.
+const NgramComparison* NgramsOf(const Comparison* compare) {
+    return compare != nullptr && compare->ngrams ? &*compare->ngrams : nullptr;
+}
+
 std::string TextOutput(const ReportInput& report, const Comparison* compare,
                        const NgramTally& ngrams, const NumberFormat& format) {
     std::string text;
-    for (const std::string& line :
-         ComparedReportLines(report, compare, format, NgramTextLines(ngrams, format))) {
+    for (const std::string& line : ComparedReportLines(
+             report, compare, format, NgramTextLines(ngrams, format, NgramsOf(compare)))) {
         text += line + "\n";
     }
     return text;
@@ -147,13 +152,21 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
     std::optional<Comparison> comparison;
     if (norm && options.compare) comparison = Compare(st, *options.compare, std::move(*norm));
     const Comparison* compare = comparison ? &*comparison : nullptr;
+    if (const NgramComparison* ngrams = NgramsOf(compare); ngrams && !ngrams->comparable) {
+        const std::string carried =
+            ngrams->normSpec.on()
+                ? NgramSpecText(ngrams->normSpec) + ", not " + NgramSpecText(st.ngrams.spec)
+                : std::string("no n-grams");
+        std::fprintf(stderr, "%s: warning: the norm %s carries %s: the n-grams are not compared\n",
+                     kProgram, QuoteName(*options.compare).c_str(), carried.c_str());
+    }
     std::string text;
     switch (options.format) {
         case OutputFormat::Text:
             text = TextOutput(report, compare, st.ngrams, format);
             break;
         case OutputFormat::Csv:
-            text = st.ngrams.spec.on() ? NgramCsvOutput(st.ngrams)
+            text = st.ngrams.spec.on() ? NgramCsvOutput(st.ngrams, NgramsOf(compare))
                                        : CsvOutput(MachineRows(st), compare);
             break;
         case OutputFormat::Json:

@@ -52,6 +52,7 @@ Comparison Compare(const StatsState& st, std::string normName, LetterNorm norm) 
             out.fits[Index(c)] = MeasureFit(counts, *normShares);
         }
     }
+    if (st.ngrams.spec.on()) out.ngrams = CompareNgrams(st.ngrams, out.norm.ngrams);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "core/letter_fit.h"
 #include "core/stats_state.h"
 #include "results/letter_norm.h"
+#include "results/ngram_output.h"
 #include "results/number_text.h"
 
 namespace tallix {
@@ -32,6 +33,9 @@ struct Comparison {
         std::optional<double> normShare, difference;
     };
     std::optional<Letter> Of(SlotRef slot) const;
+
+    /// The run's n-grams held against the norm's, when the run counts n-grams.
+    std::optional<NgramComparison> ngrams;
 };
 
 /// Holds the run totals of `st` against `norm`.

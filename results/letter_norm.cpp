@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "results/json_value.h"
+#include "results/ngram_output.h"
 #include "results/quoting.h"
 
 namespace tallix {
@@ -57,6 +58,7 @@ Result<LetterNorm> ParseNorm(std::string_view json) {
             "not a norm: expected an object with a \"characters\" array");
     }
     LetterNorm norm;
+    if (Status s = ReadNgramJson(doc, norm.ngrams); !s) return s;
     for (const char* key : {"norm", "source"}) {
         const JsonValue* v = doc.find(key);
         if (v == nullptr) continue;

@@ -7,6 +7,7 @@
 
 #include "core/char_class.h"
 #include "core/file_system.h"
+#include "core/ngrams.h"
 #include "core/result.h"
 
 namespace tallix {
@@ -18,6 +19,9 @@ struct LetterNorm {
     /// Per class, one share per slot (slot s at index s - 1) in percent of the class's letters,
     /// summing to 100; absent for a class of which the norm has no letter.
     std::optional<std::vector<double>> rus, eng;
+    /// The norm's letter pairs or triples ("ngrams", as the JSON output writes them); spec off
+    /// when it carries none, as the shipped norms.
+    NgramTally ngrams;
 
     /// The shares of a letter class; null for Sign and for a class that the norm lacks.
     const std::vector<double>* Shares(CharClass c) const;

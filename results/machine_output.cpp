@@ -213,7 +213,11 @@ bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths
     out.clear();
     const bool ngrams = st.ngrams.spec.on();
     AppendArray(out, "characters", characters, !ngrams);
-    if (ngrams) out += "  \"ngrams\": " + NgramJsonObject(st.ngrams) + "\n";
+    if (ngrams) {
+        const NgramComparison* ngramCompare =
+            compare != nullptr && compare->ngrams ? &*compare->ngrams : nullptr;
+        out += "  \"ngrams\": " + NgramJsonObject(st.ngrams, ngramCompare) + "\n";
+    }
     out += "}\n";
     writer.Put(out);
     return writer.Flush();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/utf8.h"
+#include "results/comparison.h"
 #include "results/json_value.h"
 #include "results/letter_norm.h"
 #include "results/text_escape.h"
@@ -37,6 +38,37 @@ const char* ScopeText(NgramScope scope) {
 }
 
 }  // namespace
+
+NgramComparison CompareNgrams(const NgramTally& run, const NgramTally& norm) {
+    NgramComparison out;
+    out.normSpec = norm.spec;
+    out.comparable = norm.spec.on() && norm.spec == run.spec;
+    if (!out.comparable) return out;
+    out.normShares.assign(norm.counts.size(), 0.0);
+    const std::size_t rus = NgramsOfClass(CharClass::Rus, run.spec.n);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const CharClass c = kLetterClasses[k];
+        const std::size_t begin = k == 0 ? 0 : rus;
+        const std::size_t end = k == 0 ? rus : norm.counts.size();
+        const NgramCount normTotal = norm.ClassTotal(c), runTotal = run.ClassTotal(c);
+        if (normTotal > 0) {
+            for (std::size_t i = begin; i < end; ++i) {
+                out.normShares[i] =
+                    static_cast<double>(norm.counts[i]) * 100 / static_cast<double>(normTotal);
+            }
+        }
+        if (normTotal == 0 || runTotal == 0) continue;
+        double sum = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const double share =
+                static_cast<double>(run.counts[i]) * 100 / static_cast<double>(runTotal);
+            sum +=
+                share > out.normShares[i] ? share - out.normShares[i] : out.normShares[i] - share;
+        }
+        out.distance[k] = sum / 2;
+    }
+    return out;
+}
 
 std::string NgramLabel(int n, const NgramLetters& gram) {
     std::string label;
@@ -86,17 +118,23 @@ std::vector<NgramRow> NgramRows(const NgramTally& tally, const NumberFormat& for
     return rows;
 }
 
-std::string NgramCsvOutput(const NgramTally& tally) {
-    std::string out = "class,ngram,count,share\r\n";
+std::string NgramCsvOutput(const NgramTally& tally, const NgramComparison* compare) {
+    const bool norm = compare != nullptr && compare->comparable;
+    std::string out =
+        norm ? "class,ngram,count,share,norm_share\r\n" : "class,ngram,count,share\r\n";
     for (const NgramRow& row : NgramRows(tally, kPoint)) {
         out += std::string(ClassName(row.cls)) + ',' + row.ngram + ',' + CountText(row.count) +
-               ',' + row.share + "\r\n";
+               ',' + row.share;
+        if (norm) out += ',' + TrimmedDecimal(compare->normShares[row.index], kPoint);
+        out += "\r\n";
     }
     return out;
 }
 
-std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFormat& format) {
+std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFormat& format,
+                                        const NgramComparison* compare) {
     std::vector<std::string> lines;
+    const bool norm = compare != nullptr && compare->comparable;
     if (!tally.spec.on()) return lines;
     const std::vector<NgramRow> rows = NgramRows(tally, format);
     constexpr std::size_t kZone = 14;
@@ -115,15 +153,30 @@ std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFor
             const std::string count = CountText(row.count);
             line += count + std::string(count.size() < kZone ? kZone - count.size() : 1, ' ');
             line += row.share + " %";
+            if (norm)
+                line += ", норма " + TrimmedDecimal(compare->normShares[row.index], format) + " %";
             lines.push_back(std::move(line));
         }
         if (!any) lines.emplace_back("Нет");
+        if (compare != nullptr) {
+            const std::optional<double>& distance = compare->distance[c == CharClass::Rus ? 0 : 1];
+            if (!compare->comparable) {
+                lines.emplace_back(compare->normSpec.on()
+                                       ? "У нормы другие сочетания букв: сравнения нет"
+                                       : "У нормы нет сочетаний букв: сравнения нет");
+            } else if (distance) {
+                lines.push_back("Расстояние до нормы " + TrimmedDecimal(*distance, format) + " %");
+            } else {
+                lines.emplace_back("Расстояние до нормы не определено: нет сочетаний");
+            }
+        }
         lines.emplace_back();
     }
     return lines;
 }
 
-std::string NgramJsonObject(const NgramTally& tally) {
+std::string NgramJsonObject(const NgramTally& tally, const NgramComparison* compare) {
+    const bool norm = compare != nullptr && compare->comparable;
     std::string out = "{\"n\": " + std::to_string(tally.spec.n) + ", \"scope\": \"" +
                       NgramScopeName(tally.spec.scope) +
                       "\", \"totals\": {\"rus\": " + CountText(tally.ClassTotal(CharClass::Rus)) +
@@ -137,9 +190,30 @@ std::string NgramJsonObject(const NgramTally& tally) {
             out += first ? "\n      " : ",\n      ";
             first = false;
             out += "{\"ngram\": " + JsonString(row.ngram) + ", \"count\": " + CountText(row.count) +
-                   ", \"share\": " + row.share + "}";
+                   ", \"share\": " + row.share;
+            if (norm)
+                out +=
+                    ", \"norm_share\": " + TrimmedDecimal(compare->normShares[row.index], kPoint);
+            out += "}";
         }
         out += first ? "]" : "\n    ]";
+    }
+    if (compare != nullptr) {
+        out += ",\n    \"compare\": ";
+        if (!norm) {
+            out += "{\"rus\": null, \"eng\": null, \"note\": \"the norm carries " +
+                   (compare->normSpec.on()
+                        ? NgramSpecText(compare->normSpec) + ", not " + NgramSpecText(tally.spec)
+                        : std::string("no n-grams")) +
+                   "\"}";
+        } else {
+            const auto distance = [](const std::optional<double>& d) {
+                return d ? "{\"distance\": " + TrimmedDecimal(*d, kPoint) + "}"
+                         : std::string("null");
+            };
+            out += "{\"rus\": " + distance(compare->distance[0]) +
+                   ", \"eng\": " + distance(compare->distance[1]) + "}";
+        }
     }
     return out + "\n  }";
 }

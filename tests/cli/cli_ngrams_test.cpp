@@ -152,6 +152,61 @@ TEST_F(CliNgramsTest, MergeRefusesOutputsOfOtherNgrams) {
     EXPECT_NE(r.err.find("counted pairs (word), not no n-grams as"), std::string::npos) << r.err;
 }
 
+TEST_F(CliNgramsTest, CompareWithANormThatCarriesNgrams) {
+    // Only ЁЛ among the Russian pairs, no English ones: of the run's shares (ЁЛ and ЛК 25, four
+    // more 12.5) half the differences, (75 + 25 + 4 * 12.5) / 2, are 75 %.
+    Write(dir_ / "norm.json", R"({"characters": [{"class": "rus", "label": "а", "share": 1}],
+        "ngrams": {"n": 2, "scope": "word", "rus": [{"ngram": "ёл", "count": 3}], "eng": []}})");
+    const std::string norm = (dir_ / "norm.json").string();
+    const ProcessResult csv =
+        RunCli({"--code-page", "win", "--ngrams", "2", "--compare", norm, "--format", "csv", A()});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("rus,ЕЖ")),
+              "class,ngram,count,share,norm_share\r\nrus,ЁЛ,2,25,100\r\nrus,ЛК,2,25,0\r\n");
+    const ProcessResult json =
+        RunCli({"--code-page", "win", "--ngrams", "2", "--compare", norm, "--format", "json", A()});
+    Result<JsonValue> doc = ParseJson(json.out);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    const JsonValue* compare = doc->find("ngrams")->find("compare");
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(compare->find("rus")->find("distance")->numberText(), "75");
+    EXPECT_TRUE(compare->find("eng")->isNull());
+    const ProcessResult text =
+        RunCli({"--code-page", "win", "--ngrams", "2", "--compare", norm, A()});
+    EXPECT_NE(text.out.find("ЁЛ            2             25 %, норма 100 %\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Расстояние до нормы 75 %\n"), std::string::npos);
+
+    // A run's own output as its norm: no distance at all.
+    const ProcessResult own = RunCli({"--ngrams", "2", "--format", "json", A()});
+    Write(dir_ / "own.json", own.out);
+    const ProcessResult same = RunCli(
+        {"--ngrams", "2", "--compare", (dir_ / "own.json").string(), "--format", "json", A()});
+    doc = ParseJson(same.out);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    EXPECT_EQ(doc->find("ngrams")->find("compare")->find("rus")->find("distance")->numberText(),
+              "0");
+}
+
+TEST_F(CliNgramsTest, NormsWithoutLikeNgramsAreNotCompared) {
+    const ProcessResult shipped = RunCli({"--ngrams", "2", "--compare", "ru", A()});
+    ASSERT_EQ(shipped.status, 0) << shipped.err;
+    EXPECT_NE(shipped.err.find("warning: the norm ru carries no n-grams: the n-grams are not "
+                               "compared"),
+              std::string::npos)
+        << shipped.err;
+    EXPECT_NE(shipped.out.find("У нормы нет сочетаний букв: сравнения нет"), std::string::npos);
+    const ProcessResult triples = RunCli({"--ngrams", "3", "--format", "json", A()});
+    Write(dir_ / "triples.json", triples.out);
+    const ProcessResult r = RunCli(
+        {"--ngrams", "2", "--compare", (dir_ / "triples.json").string(), "--format", "json", A()});
+    Result<JsonValue> doc = ParseJson(r.out);
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    EXPECT_EQ(doc->find("ngrams")->find("compare")->find("note")->string(),
+              "the norm carries triples (word), not pairs (word)");
+    EXPECT_NE(r.err.find("carries triples (word), not pairs (word)"), std::string::npos);
+}
+
 TEST_F(CliNgramsTest, BadValuesAreUsageErrors) {
     struct Case {
         std::vector<std::string> args;
