@@ -334,9 +334,18 @@ NgramList NgramCounter::TakeRecalled() {
     const std::vector<std::uint32_t>& map = DenseMap(spec_.n);
     std::uint32_t* const table = table_.data();
     NgramList list;
+    const std::vector<std::uint32_t>& pairMap = DenseMap(2);
+    const bool withPairs = WithPairs();
     auto take = [&](std::uint32_t index, std::uint32_t dense) {
         if (table[index] == 0) return;
         if (dense != 0) list.push_back({dense - 1, table[index]});
+        if (withPairs) {
+            // The index of a triple ends with that of its last two letters.
+            if (const std::uint32_t pair = pairMap[index & MaskOf(2)]) {
+                list.push_back(
+                    {static_cast<std::uint32_t>(PairsOffset() + pair - 1), table[index]});
+            }
+        }
         table[index] = 0;
     };
     if (pairs_) {
@@ -387,8 +396,11 @@ NgramList NgramCounter::Take() {
     }
     const std::vector<std::uint32_t>& map = DenseMap(spec_.n);
     const bool folded = !folded_.empty();
-    // Pairs are counted by symbol, not in the order of the n-grams: gathered first.
-    std::vector<NgramCount> gathered(pairs_ ? NgramIndexCount(2) : 0, 0);
+    // Pairs are counted by symbol, not in the order of the n-grams: gathered first; so are the
+    // pairs that the triples give (the last two letters of each index).
+    const bool withPairs = WithPairs();
+    std::vector<NgramCount> gathered(pairs_ || withPairs ? NgramIndexCount(2) : 0, 0);
+    const std::vector<std::uint32_t>& pairMap = DenseMap(2);
     const std::uint8_t* const ids = byteIds_;
     std::uint32_t* const table = table_.data();
     constexpr std::size_t kBlock = 16;
@@ -403,12 +415,22 @@ NgramList NgramCounter::Take() {
             if (pairs_) {
                 const std::uint32_t m = map[(std::size_t{ids[i & 255]} << kIdBits) | ids[i >> 8]];
                 if (m != 0) gathered[m - 1] += static_cast<NgramCount>(count);
-            } else if (map[i] != 0) {
-                list.push_back({map[i] - 1, static_cast<NgramCount>(count)});
+            } else {
+                if (map[i] != 0) list.push_back({map[i] - 1, static_cast<NgramCount>(count)});
+                if (withPairs) {
+                    if (const std::uint32_t pair = pairMap[i & MaskOf(2)]) {
+                        gathered[pair - 1] += static_cast<NgramCount>(count);
+                    }
+                }
             }
         }
     }
     if (pairs_) list = ListOf(gathered);
+    if (withPairs) {
+        for (const NgramEntry& e : ListOf(gathered)) {
+            list.push_back({static_cast<std::uint32_t>(PairsOffset() + e.index), e.count});
+        }
+    }
     folded_.clear();
     unfolded_ = 0;
     SetTail();
@@ -424,25 +446,39 @@ void NgramCounter::SetTail() {
     }
 }
 
-void JoinNgramRanges(NgramSpec spec, const std::vector<NgramEdge>& edges,
-                     std::vector<NgramCount>& counts) {
-    if (!spec.on() || edges.empty()) return;
-    const std::vector<std::uint32_t>& map = DenseMap(spec.n);
-    const std::uint32_t mask = MaskOf(spec.n);
-    const std::size_t streams = spec.scope == NgramScope::Word ? 1 : 2;
-    const auto full = static_cast<std::uint8_t>(spec.n - 1);
+namespace {
+
+// JoinNgramRanges for n-grams of length n, their counts from counts[offset] on; the edges may
+// have been kept for longer n-grams (heads of more elements).
+void JoinRanges(int n, NgramScope scope, const std::vector<NgramEdge>& edges, NgramCount* counts) {
+    const std::vector<std::uint32_t>& map = DenseMap(n);
+    const std::uint32_t mask = MaskOf(n);
+    const std::size_t streams = scope == NgramScope::Word ? 1 : 2;
+    const auto full = static_cast<std::uint8_t>(n - 1);
     for (std::size_t s = 0; s < streams; ++s) {
         std::uint32_t state = edges[0].tail[s];
         for (std::size_t k = 1; k < edges.size(); ++k) {
             const NgramEdge& edge = edges[k];
             // The n-grams that end among the first n - 1 elements of a range begin before it.
-            for (std::uint8_t j = 0; j < edge.headLength[s]; ++j) {
+            const std::uint8_t head = std::min(edge.headLength[s], full);
+            for (std::uint8_t j = 0; j < head; ++j) {
                 state = ((state << kIdBits) | edge.head[s][j]) & mask;
                 if (const std::uint32_t dense = map[state]) ++counts[dense - 1];
             }
             // A range shorter than that is all in its head, which has just been rolled in.
-            if (edge.headLength[s] == full) state = edge.tail[s];
+            if (head == full) state = edge.tail[s];
         }
+    }
+}
+
+}  // namespace
+
+void JoinNgramRanges(NgramSpec spec, const std::vector<NgramEdge>& edges,
+                     std::vector<NgramCount>& counts) {
+    if (!spec.on() || edges.empty()) return;
+    JoinRanges(spec.n, spec.scope, edges, counts.data());
+    if (spec.withPairs && spec.n == 3) {
+        JoinRanges(2, spec.scope, edges, counts.data() + PairsOffset());
     }
 }
 

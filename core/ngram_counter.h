@@ -66,6 +66,7 @@ class NgramCounter {
     void Fold();
     NgramList TakeRecalled();
     void SetTail();
+    bool WithPairs() const { return spec_.withPairs && spec_.n == 3; }
 
     NgramSpec spec_;
     bool pairs_ = false;     // word-scope pairs: counted by pairs of symbols

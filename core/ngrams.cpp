@@ -49,7 +49,12 @@ void NgramTally::Reset(NgramSpec s) {
     Clear();
 }
 
-void NgramTally::Clear() { counts.assign(spec.on() ? NgramIndexCount(spec.n) : 0, 0); }
+std::size_t NgramSlotsOf(NgramSpec spec) {
+    if (!spec.on()) return 0;
+    return NgramIndexCount(spec.n) + (spec.withPairs && spec.n == 3 ? NgramIndexCount(2) : 0);
+}
+
+void NgramTally::Clear() { counts.assign(NgramSlotsOf(spec), 0); }
 
 void NgramTally::Add(const NgramList& list) {
     if (!spec.on()) return;
@@ -61,7 +66,7 @@ NgramCount NgramTally::ClassTotal(CharClass c) const {
     if (!spec.on() || c == CharClass::Sign) return 0;
     const std::size_t rus = NgramsOfClass(CharClass::Rus, spec.n);
     const std::size_t begin = c == CharClass::Rus ? 0 : rus;
-    const std::size_t end = c == CharClass::Rus ? rus : counts.size();
+    const std::size_t end = c == CharClass::Rus ? rus : NgramIndexCount(spec.n);
     NgramCount sum = 0;
     for (std::size_t i = begin; i < end; ++i) sum += counts[i];
     return sum;

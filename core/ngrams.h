@@ -28,6 +28,8 @@ inline constexpr int kMaxNgramLength = 3;
 struct NgramSpec {
     int n = 0;
     NgramScope scope = NgramScope::Word;
+    /// With triples: the pairs too, from the same count (the window shows both).
+    bool withPairs = false;
 
     bool on() const { return n >= 2; }
     friend bool operator==(const NgramSpec&, const NgramSpec&) = default;
@@ -46,6 +48,12 @@ struct NgramLetters {
     CharClass cls = CharClass::Rus;
     std::array<int, kMaxNgramLength> letterSlots{};
 };
+/// The counts a spec gives: NgramIndexCount(n), then with withPairs the pairs' dense indexes
+/// from NgramIndexCount(3) on.
+std::size_t NgramSlotsOf(NgramSpec spec);
+/// Where the pairs of a spec withPairs begin among its counts.
+inline std::size_t PairsOffset() { return NgramIndexCount(3); }
+
 /// The n-gram at a dense index (index < NgramIndexCount(n)).
 NgramLetters NgramAt(int n, std::size_t index);
 /// The dense index of n letters of class c (slots 1-based).
@@ -63,15 +71,15 @@ using NgramList = std::vector<NgramEntry>;
 /// The n-gram counts of a run: empty (and spec off) when the run counts none.
 struct NgramTally {
     NgramSpec spec;
-    std::vector<NgramCount> counts;  ///< NgramIndexCount(spec.n) counts, or none when off
+    std::vector<NgramCount> counts;  ///< NgramSlotsOf(spec) counts, or none when off
 
     /// Starts a run counting `s`: every count 0.
     void Reset(NgramSpec s);
-    /// Every count 0 (NgramIndexCount(spec.n) of them), the spec kept: what a run does first.
+    /// Every count 0 (NgramSlotsOf(spec) of them), the spec kept: what a run does first.
     void Clear();
     /// Adds a file's n-grams (counted under this spec); nothing while the spec is off.
     void Add(const NgramList& list);
-    /// The sum of the counts of class c.
+    /// The sum of the counts of the n-grams (not the pairs beside triples) of class c.
     NgramCount ClassTotal(CharClass c) const;
 };
 

@@ -44,12 +44,12 @@ NgramComparison CompareNgrams(const NgramTally& run, const NgramTally& norm) {
     out.normSpec = norm.spec;
     out.comparable = norm.spec.on() && norm.spec == run.spec;
     if (!out.comparable) return out;
-    out.normShares.assign(norm.counts.size(), 0.0);
+    out.normShares.assign(NgramIndexCount(run.spec.n), 0.0);
     const std::size_t rus = NgramsOfClass(CharClass::Rus, run.spec.n);
     for (std::size_t k = 0; k < 2; ++k) {
         const CharClass c = kLetterClasses[k];
         const std::size_t begin = k == 0 ? 0 : rus;
-        const std::size_t end = k == 0 ? rus : norm.counts.size();
+        const std::size_t end = k == 0 ? rus : NgramIndexCount(run.spec.n);
         const NgramCount normTotal = norm.ClassTotal(c), runTotal = run.ClassTotal(c);
         if (normTotal > 0) {
             for (std::size_t i = begin; i < end; ++i) {
@@ -100,7 +100,7 @@ std::vector<NgramRow> NgramRows(const NgramTally& tally, const NumberFormat& for
     for (const CharClass c : kLetterClasses) {
         const NgramCount total = tally.ClassTotal(c);
         std::vector<std::pair<NgramLetters, std::size_t>> grams;
-        for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+        for (std::size_t i = 0; i < NgramIndexCount(n); ++i) {
             if (tally.counts[i] == 0) continue;
             const NgramLetters gram = NgramAt(n, i);
             if (gram.cls == c) grams.emplace_back(gram, i);

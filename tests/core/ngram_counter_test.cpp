@@ -65,7 +65,7 @@ NgramList CountInRanges(NgramSpec spec, CodePage page, const Bytes& text,
                         std::vector<std::size_t> cuts) {
     cuts.insert(cuts.begin(), 0);
     cuts.push_back(text.size());
-    std::vector<NgramCount> dense(NgramIndexCount(spec.n), 0);
+    std::vector<NgramCount> dense(NgramSlotsOf(spec), 0);
     std::vector<NgramEdge> edges;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         const std::size_t begin = cuts[k], end = cuts[k + 1];
@@ -84,6 +84,17 @@ NgramList CountInRanges(NgramSpec spec, CodePage page, const Bytes& text,
     return ListOf(dense);
 }
 
+// The reference's n-grams, and for a spec with pairs its pairs after them.
+NgramList Expected(NgramSpec spec, CodePage page, const Bytes& text) {
+    NgramList list = reference::CountNgrams(spec, page, text);
+    if (spec.withPairs) {
+        for (const NgramEntry& e : reference::CountNgrams({2, spec.scope}, page, text)) {
+            list.push_back({static_cast<std::uint32_t>(PairsOffset() + e.index), e.count});
+        }
+    }
+    return list;
+}
+
 struct Case {
     CodePage page;
     NgramSpec spec;
@@ -91,7 +102,8 @@ struct Case {
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return std::string(CodePageName(info.param.page)) + "_" + std::to_string(info.param.spec.n) +
-           "_" + NgramScopeName(info.param.spec.scope);
+           "_" + NgramScopeName(info.param.spec.scope) +
+           (info.param.spec.withPairs ? "_pairs" : "");
 }
 
 class NgramCounterTest : public testing::TestWithParam<Case> {};
@@ -100,7 +112,7 @@ TEST_P(NgramCounterTest, WholeTextInPiecesOfAnySizeMatchesTheReference) {
     const auto [page, spec] = GetParam();
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const Bytes text = RandomText(page, 40000 + seed * 777, seed);
-        const NgramList expected = reference::CountNgrams(spec, page, text);
+        const NgramList expected = Expected(spec, page, text);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(CountWhole(spec, page, text, {text.size()}), expected) << seed;
         EXPECT_EQ(CountWhole(spec, page, text, {1, 2, 3, 5}), expected) << seed;
@@ -113,7 +125,7 @@ TEST_P(NgramCounterTest, RangesCountedOnTheirOwnJoinToTheWholeText) {
     const auto [page, spec] = GetParam();
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const Bytes text = RandomText(page, 30000, seed + 10);
-        const NgramList expected = reference::CountNgrams(spec, page, text);
+        const NgramList expected = Expected(spec, page, text);
         std::mt19937 rng(seed);
         std::vector<std::size_t> cuts;
         // Cuts anywhere, inside UTF-8 characters too, and ranges of 1 and 2 bytes.
@@ -132,6 +144,7 @@ std::vector<Case> AllCases() {
         for (const int n : {2, 3}) {
             for (const NgramScope scope : {NgramScope::Word, NgramScope::Letters}) {
                 cases.push_back({info.page, {n, scope}});
+                if (n == 3) cases.push_back({info.page, {n, scope, true}});
             }
         }
     }

@@ -283,11 +283,17 @@ TEST_F(ParallelRunTest, NgramsOfALongFileInChunksMatchTheReference) {
         }
         const std::vector<std::uint8_t> bytes = reference::InCodePage(text, page);
         const std::string path = Put("long.txt", std::string(bytes.begin(), bytes.end()));
-        for (const NgramSpec spec : {NgramSpec{2, NgramScope::Word}, NgramSpec{3, NgramScope::Word},
-                                     NgramSpec{3, NgramScope::Letters}}) {
-            std::vector<NgramCount> expected(NgramIndexCount(spec.n), 0);
+        for (const NgramSpec spec :
+             {NgramSpec{2, NgramScope::Word}, NgramSpec{3, NgramScope::Letters},
+              NgramSpec{3, NgramScope::Word, true}}) {
+            std::vector<NgramCount> expected(NgramSlotsOf(spec), 0);
             for (const NgramEntry& e : reference::CountNgrams(spec, page, bytes)) {
                 expected[e.index] = e.count;
+            }
+            if (spec.withPairs) {
+                for (const NgramEntry& e : reference::CountNgrams({2, spec.scope}, page, bytes)) {
+                    expected[PairsOffset() + e.index] = e.count;
+                }
             }
             for (unsigned jobs : {1u, 4u}) {
                 const Snapshot s = Run(jobs, {4093, 0}, false, path, spec);
