@@ -29,6 +29,9 @@ struct MainMenus {
     /// One item per code page, in the order of kCodePages, with its caption and object name
     /// from there; the first ("Win") checked, all disabled at start.
     std::array<QAction*, kCodePageCount> pageItems{};
+    /// "Soch": "Считать сочетания букв", unchecked at start: runs count the letter pairs and
+    /// triples for the page "Сочетания" (they cost a run more than its characters do).
+    QAction* ngramsItem = nullptr;
     QMenu* helpMenu = nullptr;  ///< "Help": "Помощь"
     QAction* about = nullptr;   ///< "about": "О программе", F1
 };

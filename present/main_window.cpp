@@ -31,6 +31,7 @@
 #include "present/layout_fonts.h"
 #include "present/menu_bar_style.h"
 #include "present/message_boxes.h"
+#include "present/ngram_page.h"
 #include "present/result_list.h"
 #include "present/run_messages.h"
 #include "present/shared_progress.h"
@@ -200,6 +201,15 @@ void MainWindow::BuildControls() {
     chart_ = new ChartPage(chartFrame);
     chart_->setGeometry(0, 0, chartFrame->width(), chartFrame->height());
     pageFrames_[2] = chartFrame;
+    // The page of letter pairs and triples, the fourth tab, likewise.
+    pageTabs_->addTab(tr("Сочетания"));
+    auto* ngramFrame = new QFrame(client_);
+    ngramFrame->setObjectName(QStringLiteral("Frame3"));
+    ngramFrame->setFrameStyle(QFrame::NoFrame);
+    ngramFrame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
+    ngrams_ = new NgramPage(ngramFrame);
+    ngrams_->setGeometry(0, 0, ngramFrame->width(), ngramFrame->height());
+    pageFrames_[3] = ngramFrame;
     connect(pageTabs_, &QTabBar::currentChanged, this, [this](int) { ShowSelectedPage(); });
 
     statusStrip_ = new QStatusBar(client_);
@@ -351,6 +361,7 @@ void MainWindow::StartRun() {
         const NumberFormat format = LocaleNumberFormat();
         ShowRows(BuildRows(state_, format));
         RefreshChart(outcome);
+        ngrams_->SetRun(state_.ngrams);
         setWindowTitle(RunCaptionText(outcome.seconds, state_.totalChars, format));
         if (!outcome.allAsPlanned()) messageBoxes().Show(this, NotCountedText(outcome));
     }
@@ -369,6 +380,9 @@ RunOutcome MainWindow::CountOffThread() {
     // Counted into a copy on the run's thread: the window's statistics change only once the run
     // is over, and not at all when it is stopped.
     StatsState work = state_;
+    // Pairs and triples only when asked for: they cost the run more than its characters.
+    work.ngrams.Reset(menus_.ngramsItem->isChecked() ? NgramSpec{3, NgramScope::Word, true}
+                                                     : NgramSpec{});
     RunOutcome outcome;
     const RunThreads threads = ThreadsOfRun(services_.jobs);
     try {

@@ -27,6 +27,7 @@ class QTabBar;
 namespace tallix {
 
 class ChartPage;
+class NgramPage;
 class ClientArea;
 class MessageBoxes;
 class ResultList;
@@ -65,10 +66,12 @@ class MainWindow final : public QMainWindow {
     static NumberFormat LocaleNumberFormat();
 
     QTabBar* pageTabs() const { return pageTabs_; }
-    /// The page frames: 0 the general page, 1 the details page, 2 the chart page.
+    /// The page frames: 0 the general page, 1 the details page, 2 the chart page, 3 the page of
+    /// letter pairs and triples.
     QFrame* pageFrame(int index) const { return pageFrames_.at(static_cast<std::size_t>(index)); }
     ResultList* list(ListId id) const { return lists_[static_cast<std::size_t>(id)]; }
     ChartPage* chartPage() const { return chart_; }
+    NgramPage* ngramPage() const { return ngrams_; }
     /// Gives the chart page the norm of each letter class (Rus, Eng) from `load`, or the reason
     /// it gives for having none. Without this the page compares with no norm.
     void LoadNorms(const std::function<Result<LetterNorm>(CharClass)>& load);
@@ -132,8 +135,9 @@ class MainWindow final : public QMainWindow {
     ClientArea* client_ = nullptr;
     QTabBar* pageTabs_ = nullptr;
     QFrame* tabPane_ = nullptr;
-    std::array<QFrame*, 3> pageFrames_{};
+    std::array<QFrame*, 4> pageFrames_{};
     ChartPage* chart_ = nullptr;
+    NgramPage* ngrams_ = nullptr;
     std::array<ResultList*, kListCount> lists_{};
     QProgressBar* progressBar_ = nullptr;
     QPushButton* startButton_ = nullptr;

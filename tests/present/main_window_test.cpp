@@ -118,10 +118,11 @@ class MainWindowTest : public QObject {
         Window w;
         QTabBar* ts = w.form.pageTabs();
         QCOMPARE(ts->objectName(), QString("TS"));
-        QCOMPARE(ts->count(), 3);
+        QCOMPARE(ts->count(), 4);
         QCOMPARE(ts->tabText(0), QString("Общая статистика"));
         QCOMPARE(ts->tabText(1), QString("Детали"));
         QCOMPARE(ts->tabText(2), QString("Диаграмма"));
+        QCOMPARE(ts->tabText(3), QString("Сочетания"));
         QCOMPARE(ts->pos(), QPoint(8, 4));
         QCOMPARE(ts->width(), 641);
         QCOMPARE(ts->currentIndex(), 0);
@@ -245,8 +246,13 @@ class MainWindowTest : public QObject {
                  (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Ctrl+Q")}));
         QCOMPARE(m.about->shortcut(), QKeySequence("F1"));
 
-        QCOMPARE(m.optionsMenu->actions().size(), 1);
+        QCOMPARE(m.optionsMenu->actions().size(), 2);
         QCOMPARE(m.optionsMenu->actions()[0]->text(), QString("Кодировка"));
+        // Pairs and triples cost a run more than its characters: counted only when asked for.
+        QCOMPARE(m.ngramsItem->text(), QString("Считать сочетания букв"));
+        QCOMPARE(m.ngramsItem->objectName(), QString("Soch"));
+        QVERIFY(m.ngramsItem->isCheckable());
+        QVERIFY(!m.ngramsItem->isChecked());
         QCOMPARE(m.codePageMenu->objectName(), QString("Kod"));
         QStringList kod;
         for (QAction* a : m.codePageMenu->actions()) kod << a->objectName();

@@ -1,0 +1,165 @@
+#include "present/ngram_page.h"
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSvgGenerator>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "present/pair_map.h"
+#include "results/ngram_output.h"
+
+namespace tallix {
+
+namespace {
+
+NumberFormat LocaleFormat() { return NumberFormat{QLocale().decimalPoint().toStdString()}; }
+
+}  // namespace
+
+NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("NgramPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+
+    auto* switches = new QHBoxLayout;
+    russian_ = new QRadioButton(QString::fromUtf8("Русские буквы"), this);
+    english_ = new QRadioButton(QString::fromUtf8("Английские буквы"), this);
+    russian_->setObjectName(QStringLiteral("NgramRussian"));
+    english_->setObjectName(QStringLiteral("NgramEnglish"));
+    auto* classes = new QButtonGroup(this);
+    classes->addButton(russian_);
+    classes->addButton(english_);
+    russian_->setChecked(true);
+    switches->addWidget(russian_);
+    switches->addWidget(english_);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("NgramNote"));
+    QFont small = font();
+    small.setPointSizeF(8);
+    note_->setFont(small);
+    switches->addWidget(note_, 1);
+    layout->addLayout(switches);
+    connect(russian_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) ShowClass(CharClass::Rus);
+    });
+    connect(english_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) ShowClass(CharClass::Eng);
+    });
+
+    auto* body = new QHBoxLayout;
+    map_ = new PairMap(this);
+    map_->setContextMenuPolicy(Qt::CustomContextMenu);
+    body->addWidget(map_, 3);
+    triples_ = new QTreeWidget(this);
+    triples_->setObjectName(QStringLiteral("NgramTriples"));
+    triples_->setRootIsDecorated(false);
+    triples_->setFont(small);
+    triples_->setHeaderLabels({QString::fromUtf8("Тройка"), QString::fromUtf8("Число"),
+                               QString::fromUtf8("Доля, %")});
+    triples_->header()->setStretchLastSection(false);
+    triples_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    body->addWidget(triples_, 2);
+    layout->addLayout(body, 1);
+
+    menu_ = new QMenu(this);
+    QAction* save = menu_->addAction(QString::fromUtf8(kSaveMapItem));
+    connect(save, &QAction::triggered, this, &NgramPage::SaveRequested);
+    connect(map_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(map_->mapToGlobal(at)); });
+    Redraw();
+}
+
+void NgramPage::SetRun(const NgramTally& ngrams) {
+    hasRun_ = true;
+    counted_ = ngrams.spec.on() && ngrams.spec.n == 3 && ngrams.spec.withPairs;
+    ngrams_ = counted_ ? ngrams : NgramTally{};
+    Redraw();
+}
+
+void NgramPage::ShowClass(CharClass c) {
+    if (c == CharClass::Sign) return;
+    shown_ = c;
+    QRadioButton* button = c == CharClass::Rus ? russian_ : english_;
+    const QSignalBlocker quiet(button);
+    button->setChecked(true);
+    Redraw();
+}
+
+QString NgramPage::Note() const { return note_->text(); }
+
+void NgramPage::Redraw() {
+    triples_->clear();
+    menu_->actions().front()->setEnabled(counted_);
+    if (!counted_) {
+        map_->Clear();
+        note_->setText(hasRun_ ? QString::fromUtf8("Сочетания не считались: отметьте «") +
+                                     QString::fromUtf8(kCountNgramsItem) +
+                                     QString::fromUtf8("» в меню «Опции» и запустите подсчёт")
+                               : QString());
+        return;
+    }
+    const int n = SlotCount(shown_);
+    std::vector<NgramCount> pairs;
+    pairs.reserve(static_cast<std::size_t>(n * n));
+    for (int first = 1; first <= n; ++first) {
+        for (int second = 1; second <= n; ++second) {
+            const int letters[2] = {first, second};
+            pairs.push_back(ngrams_.counts[PairsOffset() + NgramIndexOf(2, shown_, letters)]);
+        }
+    }
+    map_->SetPairs(shown_, std::move(pairs));
+    int shown = 0;
+    for (const NgramRow& row : NgramRows(ngrams_, LocaleFormat())) {
+        if (row.cls != shown_) continue;
+        if (shown++ == kTriplesShown) break;
+        auto* item = new QTreeWidgetItem(triples_);
+        item->setText(0, QString::fromStdString(row.ngram));
+        item->setText(1, QString::fromStdString(CountText(row.count)));
+        item->setText(2, QString::fromStdString(row.share));
+        item->setTextAlignment(1, Qt::AlignRight);
+        item->setTextAlignment(2, Qt::AlignRight);
+    }
+    note_->setText(shown == 0 ? QString::fromUtf8("Сочетаний этих букв нет")
+                              : QString::fromUtf8("Пары: первая буква по строке, вторая по "
+                                                  "столбцу; справа самые частые тройки"));
+}
+
+QByteArray NgramPage::Image(ImageFormat format) const {
+    const QSize size = map_->size().isEmpty() ? QSize(420, 420) : map_->size();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == ImageFormat::Png) {
+        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        map_->render(&painter);
+        painter.end();
+        image.save(&buffer, "PNG");
+    } else {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setResolution(96);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QString::fromUtf8("Сочетания"));
+        QPainter painter(&svg);
+        map_->render(&painter);
+        painter.end();
+    }
+    return bytes;
+}
+
+}  // namespace tallix
