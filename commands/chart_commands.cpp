@@ -8,6 +8,7 @@
 #include "present/chart_page.h"
 #include "present/main_window.h"
 #include "present/message_boxes.h"
+#include "present/ngram_page.h"
 #include "present/window_text.h"
 
 namespace tallix {
@@ -40,35 +41,51 @@ ChartCommands::ChartCommands(MainWindow& window, AskPath ask, AskReplace replace
       ask_(ask ? std::move(ask) : AskPath(AskWithQFileDialog)),
       replace_(replace ? std::move(replace) : AskReplace(AskWithQuestionBox)) {
     connect(window_.chartPage(), &ChartPage::SaveRequested, this, &ChartCommands::SaveChart);
+    connect(window_.ngramPage(), &NgramPage::SaveRequested, this, &ChartCommands::SaveNgramMap);
 }
 
 void ChartCommands::SaveChart() {
+    SaveImage(
+        [this](bool svg) {
+            return window_.chartPage()->Image(svg ? ChartPage::ImageFormat::Svg
+                                                  : ChartPage::ImageFormat::Png);
+        },
+        QT_TRANSLATE_NOOP("tallix", "Не удалось сохранить диаграмму в файл %1:"));
+}
+
+void ChartCommands::SaveNgramMap() {
+    SaveImage(
+        [this](bool svg) {
+            return window_.ngramPage()->Image(svg ? NgramPage::ImageFormat::Svg
+                                                  : NgramPage::ImageFormat::Png);
+        },
+        QT_TRANSLATE_NOOP("tallix", "Не удалось сохранить карту в файл %1:"));
+}
+
+void ChartCommands::SaveImage(const Image& image, const char* failure) {
     QString filter = WindowText(kChartPngFilter);
     QString path = ask_(&window_, &filter);
     if (path.isEmpty()) return;
     const QString lower = path.toLower();
-    ChartPage::ImageFormat format = ChartPage::ImageFormat::Png;
+    bool svg = false;
     if (lower.endsWith(QStringLiteral(".svg"))) {
-        format = ChartPage::ImageFormat::Svg;
+        svg = true;
     } else if (!lower.endsWith(QStringLiteral(".png"))) {
-        const bool svg = filter == WindowText(kChartSvgFilter);
-        format = svg ? ChartPage::ImageFormat::Svg : ChartPage::ImageFormat::Png;
+        svg = filter == WindowText(kChartSvgFilter);
         path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
         // The dialog asked about the name without the ending, if about any.
         if (QFileInfo::exists(path) && !replace_(&window_, path)) return;
     }
-    const QByteArray bytes = window_.chartPage()->Image(format);
+    const QByteArray bytes = image(svg);
     const QByteArray file = path.toLocal8Bit();
     std::string where;
     const Status saved = ReplaceFileAtomically(
         std::string(file.constData(), static_cast<std::size_t>(file.size())),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &where);
     if (!saved) {
-        window_.messageBoxes().Show(
-            &window_,
-            WindowText(QT_TRANSLATE_NOOP("tallix", "Не удалось сохранить диаграмму в файл %1:"))
-                    .arg(ShownName(where)) +
-                QStringLiteral("\n") + QString::fromLocal8Bit(saved.error().c_str()));
+        window_.messageBoxes().Show(&window_, WindowText(failure).arg(ShownName(where)) +
+                                                  QStringLiteral("\n") +
+                                                  QString::fromLocal8Bit(saved.error().c_str()));
     }
 }
 

@@ -13,7 +13,8 @@ class MainWindow;
 inline constexpr const char* kChartPngFilter = QT_TRANSLATE_NOOP("tallix", "Рисунок PNG (*.png)");
 inline constexpr const char* kChartSvgFilter = QT_TRANSLATE_NOOP("tallix", "Рисунок SVG (*.svg)");
 
-/// The commands of the chart page: "Сохранить диаграмму..." from its context menu.
+/// The commands of the picture pages: "Сохранить диаграмму..." from the chart's context menu and
+/// "Сохранить карту..." from that of the map of letter pairs.
 class ChartCommands final : public QObject {
     Q_OBJECT
   public:
@@ -23,8 +24,8 @@ class ChartCommands final : public QObject {
     /// Asks, modal to `owner`, whether the existing file `path` is to be replaced.
     using AskReplace = std::function<bool(QWidget* owner, const QString& path)>;
 
-    /// Connects to the window's chart page; `ask` unset means QFileDialog, `replace` unset a
-    /// question box.
+    /// Connects to the window's chart page and pairs page; `ask` unset means QFileDialog,
+    /// `replace` unset a question box.
     ChartCommands(MainWindow& window, AskPath ask = {}, AskReplace replace = {});
 
     /// Asks for a name and writes the chart there, replacing the file whole: SVG for a name
@@ -33,8 +34,14 @@ class ChartCommands final : public QObject {
     /// user is asked whether to replace it. A failure is told in a message box with the
     /// system's reason, and leaves an existing file as it was.
     void SaveChart();
+    /// The same for the map of letter pairs.
+    void SaveNgramMap();
 
   private:
+    // The picture, as PNG or as SVG.
+    using Image = std::function<QByteArray(bool svg)>;
+    void SaveImage(const Image& image, const char* failure);
+
     MainWindow& window_;
     AskPath ask_;
     AskReplace replace_;

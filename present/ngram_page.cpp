@@ -65,8 +65,8 @@ NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
     triples_->setObjectName(QStringLiteral("NgramTriples"));
     triples_->setRootIsDecorated(false);
     triples_->setFont(small);
-    triples_->setHeaderLabels({QString::fromUtf8("Тройка"), QString::fromUtf8("Число"),
-                               QString::fromUtf8("Доля, %")});
+    triples_->setHeaderLabels(
+        {QString::fromUtf8("Тройка"), QString::fromUtf8("Число"), QString::fromUtf8("Доля, %")});
     triples_->header()->setStretchLastSection(false);
     triples_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     body->addWidget(triples_, 2);

@@ -16,8 +16,8 @@ namespace tallix {
 
 namespace {
 
-constexpr int kLabelWidth = 16;   // room for the letters of the rows and the columns
-constexpr int kScaleWidth = 64;   // the scale and its texts, right of the grid
+constexpr int kLabelWidth = 16;  // room for the letters of the rows and the columns
+constexpr int kScaleWidth = 64;  // the scale and its texts, right of the grid
 const QColor kNone(255, 255, 255);
 const QColor kMost(8, 48, 107);
 
@@ -93,10 +93,9 @@ NgramCount PairMap::CountAt(int row, int column) const {
 QString PairMap::ToolTipOf(int row, int column) const {
     if (row < 0 || column < 0 || row >= Size() || column >= Size()) return {};
     const NgramCount count = CountAt(row, column);
-    const std::string text = LabelUtf8(cls_, SlotAt(row)) + LabelUtf8(cls_, SlotAt(column)) +
-                             ": " + CountText(count) + ", " +
-                             ShareText(count, std::max<NgramCount>(total_, 1), LocaleFormat()) +
-                             " %";
+    const std::string text =
+        LabelUtf8(cls_, SlotAt(row)) + LabelUtf8(cls_, SlotAt(column)) + ": " + CountText(count) +
+        ", " + ShareText(count, std::max<NgramCount>(total_, 1), LocaleFormat()) + " %";
     return QString::fromStdString(text);
 }
 
