@@ -5,7 +5,10 @@
 // baseline measured in the same rounds mean anything. The run alone (in this process, no window)
 // is timed too, for context.
 //
-//   tallix_window_bench [--rounds N] [--cli PATH] [--only file|folder]
+//   tallix_window_bench [--rounds N] [--cli PATH] [--only file|folder] [--ngrams]
+//
+// With --ngrams each round also runs the window with "Считать сочетания букв" checked and prints
+// the ratio of that run to the window's run without it (what counting pairs and triples costs).
 //
 // The data is made once in ${TALLIX_BENCH_DIR:-/tmp/tallix-bench}/window (about 1.1 GiB; delete
 // the folder afterwards). The window must stay within 1.1 x the command line on both inputs; the
@@ -133,7 +136,7 @@ double Median(std::vector<double> v) {
 struct Input {
     const char* label;
     std::string path;
-    std::vector<double> cli, window, ratio, core;
+    std::vector<double> cli, window, ratio, core, ngramRatio;
 };
 
 }  // namespace
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
     int rounds = 11;
     std::string cli = TALLIX_CLI_PATH;
     std::string only;
+    bool ngrams = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc) {
@@ -153,8 +157,11 @@ int main(int argc, char** argv) {
             cli = argv[++i];
         } else if (a == "--only" && i + 1 < argc) {
             only = argv[++i];
+        } else if (a == "--ngrams") {
+            ngrams = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--cli PATH] [--only file|folder]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--rounds N] [--cli PATH] [--only file|folder] [--ngrams]\n",
                          argv[0]);
             return 2;
         }
@@ -168,8 +175,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Input> inputs;
-    if (only.empty() || only == "file") inputs.push_back({"1 GiB file", big, {}, {}, {}, {}});
-    if (only.empty() || only == "folder") inputs.push_back({"20000 files", folder, {}, {}, {}, {}});
+    if (only.empty() || only == "file") inputs.push_back({"1 GiB file", big, {}, {}, {}, {}, {}});
+    if (only.empty() || only == "folder") {
+        inputs.push_back({"20000 files", folder, {}, {}, {}, {}, {}});
+    }
 
     tallix::bench::UnattendedWindow unattended;
     tallix::WindowAssembly& parts = unattended.parts;
@@ -233,6 +242,12 @@ int main(int argc, char** argv) {
             in.window.push_back(w);
             in.ratio.push_back(w / c);
             in.core.push_back(timeCore(in.path));
+            if (ngrams) {
+                window.menus().ngramsItem->setChecked(true);
+                const double withNgrams = timeWindow(in.path);
+                window.menus().ngramsItem->setChecked(false);
+                in.ngramRatio.push_back(withNgrams / w);
+            }
         }
     }
 
@@ -249,5 +264,11 @@ int main(int argc, char** argv) {
     }
     std::printf("limit: window/cli median <= 1.1 on each input: %s\n",
                 within ? "held" : "NOT HELD");
+    for (const Input& in : inputs) {
+        if (in.ngramRatio.empty()) continue;
+        std::printf("%-12s with pairs and triples / without: median %.3f, min %.3f\n", in.label,
+                    Median(in.ngramRatio),
+                    *std::min_element(in.ngramRatio.begin(), in.ngramRatio.end()));
+    }
     return within ? 0 : 3;
 }

@@ -1,7 +1,7 @@
 // Saves a picture of the window after a run over a folder, for the documentation. Run it under
 // a display server, e.g.:  xvfb-run -s '-screen 0 1024x768x24' tallix_window_screenshot samples
-// docs/screenshot.png A third argument "details" or "chart" shows that page instead of the general
-// one; the chart compares with the shipped norms.
+// docs/screenshot.png A third argument "details", "chart" or "ngrams" shows that page instead of the
+// general one; the chart compares with the shipped norms, and "ngrams" has the run count them.
 
 #include <QApplication>
 #include <QPixmap>
@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tallix::InstallWindowTranslations(app, tallix::WindowLanguageFromEnvironment());  // as tallix
     const std::string page = argc == 4 ? argv[3] : "";
-    if (argc != 3 && !(argc == 4 && (page == "details" || page == "chart"))) {
-        std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png [details|chart]\n", argv[0]);
+    if (argc != 3 &&
+        !(argc == 4 && (page == "details" || page == "chart" || page == "ngrams"))) {
+        std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png [details|chart|ngrams]\n", argv[0]);
         return 2;
     }
     tallix::bench::UnattendedWindow unattended;
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
     commands.OpenPath(QByteArray(argv[1]));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    if (page == "ngrams") window.menus().ngramsItem->setChecked(true);
     window.StartRun();
+    if (page == "ngrams") window.pageTabs()->setCurrentIndex(3);
     if (page == "details") window.pageTabs()->setCurrentIndex(1);
     if (page == "chart") window.pageTabs()->setCurrentIndex(2);
     QTest::qWait(200);

@@ -131,8 +131,7 @@ void NgramPage::Redraw() {
         item->setTextAlignment(2, Qt::AlignRight);
     }
     note_->setText(shown == 0 ? QString::fromUtf8("Сочетаний этих букв нет")
-                              : QString::fromUtf8("Пары: первая буква по строке, вторая по "
-                                                  "столбцу; справа самые частые тройки"));
+                              : QString::fromUtf8("Строка: первая буква, столбец: вторая"));
 }
 
 QByteArray NgramPage::Image(ImageFormat format) const {
