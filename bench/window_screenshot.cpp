@@ -1,7 +1,7 @@
 // Saves a picture of the window after a run over a folder, for the documentation. Run it under
 // a display server, e.g.:  xvfb-run -s '-screen 0 1024x768x24' tallix_window_screenshot samples
-// docs/screenshot.png A third argument "details", "chart" or "ngrams" shows that page instead of the
-// general one; the chart compares with the shipped norms, and "ngrams" has the run count them.
+// docs/screenshot.png A third argument "details", "chart" or "ngrams" shows that page instead of
+// the general one; the chart compares with the shipped norms, and "ngrams" has the run count them.
 
 #include <QApplication>
 #include <QPixmap>
@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tallix::InstallWindowTranslations(app, tallix::WindowLanguageFromEnvironment());  // as tallix
     const std::string page = argc == 4 ? argv[3] : "";
-    if (argc != 3 &&
-        !(argc == 4 && (page == "details" || page == "chart" || page == "ngrams"))) {
+    if (argc != 3 && !(argc == 4 && (page == "details" || page == "chart" || page == "ngrams"))) {
         std::fprintf(stderr, "usage: %s FOLDER OUTPUT.png [details|chart|ngrams]\n", argv[0]);
         return 2;
     }

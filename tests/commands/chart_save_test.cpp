@@ -15,6 +15,8 @@
 #include "commands/chart_commands.h"
 #include "present/chart_page.h"
 #include "present/main_window.h"
+#include "present/ngram_page.h"
+#include "present/pair_map.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -55,6 +57,7 @@ struct Fixture {
         form.stats().filePath = text.toStdString();
         form.stats().fileOpened = true;
         form.startButton()->setEnabled(true);
+        form.menus().ngramsItem->setChecked(true);  // for the map of letter pairs
         form.StartRun();
     }
 };
@@ -151,6 +154,32 @@ class ChartSaveTest : public QObject {
         QVERIFY2(f.boxes.shown[0].text.contains("No such file or directory"),
                  qPrintable(f.boxes.shown[0].text));
         QCOMPARE(f.boxes.shown[0].owner, &f.form);
+    }
+
+    // The map of letter pairs goes the same way, from its own context menu.
+    void savesTheMapOfPairs() {
+        QTemporaryDir dir;
+        Fixture f(dir);
+        QVERIFY(f.form.ngramPage()->Map()->HasPairs());
+        for (const char* name : {"m.svg", "m.png"}) {
+            f.answer = dir.filePath(name);
+            f.filter = kChartPngFilter;
+            f.form.ngramPage()->ContextMenu()->actions().front()->trigger();
+            QVERIFY(f.boxes.shown.empty());
+            const QByteArray bytes = ReadAll(f.answer);
+            if (QString(name).endsWith("svg")) {
+                QVERIFY(QSvgRenderer(bytes).isValid());
+                QVERIFY(bytes.contains("Сочетания"));
+            } else {
+                QImage image;
+                QVERIFY(image.loadFromData(bytes, "PNG"));
+                QCOMPARE(image.size(), f.form.ngramPage()->Map()->size() * 2);
+            }
+        }
+        f.answer = dir.filePath("missing/m.png");
+        f.commands.SaveNgramMap();
+        QCOMPARE(f.boxes.shown.size(), std::size_t{1});
+        QVERIFY(f.boxes.shown[0].text.startsWith("Не удалось сохранить карту в файл "));
     }
 };
 

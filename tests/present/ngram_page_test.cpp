@@ -2,6 +2,8 @@
 // the triples list, the class switch, the saved images; inside the window, the "Опции" item
 // that has runs count them.
 
+#include "present/ngram_page.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QMenu>
@@ -14,7 +16,6 @@
 #include <QTreeWidget>
 
 #include "present/main_window.h"
-#include "present/ngram_page.h"
 #include "present/pair_map.h"
 #include "window_test_support.h"
 
@@ -161,8 +162,8 @@ class NgramPageTest : public QObject {
         QVERIFY(w.boxes.shown.empty());
         NgramPage* page = w.form.ngramPage();
         QVERIFY(page->Map()->HasPairs());
-        QCOMPARE(page->Map()->ToolTipOf(6, 12), QString("ЁЛ: 2, 33,3333 %").replace(
-                                                    ",3333", QLocale().decimalPoint() + "3333"));
+        QCOMPARE(page->Map()->ToolTipOf(6, 12),
+                 QString("ЁЛ: 2, 33,3333 %").replace(",3333", QLocale().decimalPoint() + "3333"));
         QCOMPARE(Column(page->Triples(), 0), QStringList({"ЁЛК", "ЛКА", "ЛКИ"}));
         // The characters are those of a run without n-grams.
         QCOMPARE(w.form.stats().Total(CharClass::Rus, 33), 2);
