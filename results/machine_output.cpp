@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "results/run_json.h"
 #include "results/ngram_output.h"
+#include "results/run_json.h"
 #include "results/sort_order.h"
 #include "results/text_escape.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/char_class.h"
 #include "results/json_value.h"
-#include "results/quoting.h"
 #include "results/ngram_output.h"
+#include "results/quoting.h"
 
 namespace tallix {
 

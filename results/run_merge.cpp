@@ -1,13 +1,12 @@
 #include "results/run_merge.h"
 
-#include "results/ngram_output.h"
-
 #include <algorithm>
 #include <functional>
 
 #include "core/code_page.h"
 #include "core/files_seen.h"
 #include "core/records.h"
+#include "results/ngram_output.h"
 #include "results/quoting.h"
 
 namespace tallix {

@@ -155,7 +155,7 @@ TEST_F(CliNgramsTest, MergeRefusesOutputsOfOtherNgrams) {
 TEST_F(CliNgramsTest, CompareWithANormThatCarriesNgrams) {
     // Only ЁЛ among the Russian pairs, no English ones: of the run's shares (ЁЛ and ЛК 25, four
     // more 12.5) half the differences, (75 + 25 + 4 * 12.5) / 2, are 75 %.
-    Write(dir_ / "norm.json", R"({"characters": [{"class": "rus", "label": "а", "share": 1}],
+    Write(dir_ / "norm.json", R"({"characters": [{"class": "rus", "label": "а", "share": 100}],
         "ngrams": {"n": 2, "scope": "word", "rus": [{"ngram": "ёл", "count": 3}], "eng": []}})");
     const std::string norm = (dir_ / "norm.json").string();
     const ProcessResult csv =
