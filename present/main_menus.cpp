@@ -67,9 +67,7 @@ MainMenus BuildMainMenus(QMenuBar* bar) {
                     info.page == CodePageChoice{}.page, false);
     }
 
-    m.ngramsItem =
-        AddMark(m.optionsMenu, "Soch", QT_TRANSLATE_NOOP("tallix", "Считать сочетания букв"), false,
-                true);
+    m.ngramsItem = AddMark(m.optionsMenu, "Soch", kCountNgramsItem, false, true);
 
     m.helpMenu = bar->addMenu(WindowText(QT_TRANSLATE_NOOP("tallix", "Помощь")));
     m.helpMenu->setObjectName(QStringLiteral("Help"));

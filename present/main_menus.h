@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <array>
 
 #include "core/code_page.h"
@@ -35,6 +36,10 @@ struct MainMenus {
     QMenu* helpMenu = nullptr;  ///< "Help": "Помощь"
     QAction* about = nullptr;   ///< "about": "О программе", F1
 };
+
+/// The item of "Опции" that has the runs count letter pairs and triples.
+inline constexpr const char* kCountNgramsItem =
+    QT_TRANSLATE_NOOP("tallix", "Считать сочетания букв");
 
 /// The item of a code page in the code-page menu.
 inline QAction* PageItem(const MainMenus& menus, CodePage page) {

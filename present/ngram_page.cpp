@@ -15,7 +15,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "present/main_menus.h"
 #include "present/pair_map.h"
+#include "present/window_text.h"
 #include "results/ngram_output.h"
 
 namespace tallix {
@@ -33,8 +35,8 @@ NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(2);
 
     auto* switches = new QHBoxLayout;
-    russian_ = new QRadioButton(QString::fromUtf8("Русские буквы"), this);
-    english_ = new QRadioButton(QString::fromUtf8("Английские буквы"), this);
+    russian_ = new QRadioButton(tr("Русские буквы"), this);
+    english_ = new QRadioButton(tr("Английские буквы"), this);
     russian_->setObjectName(QStringLiteral("NgramRussian"));
     english_->setObjectName(QStringLiteral("NgramEnglish"));
     auto* classes = new QButtonGroup(this);
@@ -65,15 +67,14 @@ NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
     triples_->setObjectName(QStringLiteral("NgramTriples"));
     triples_->setRootIsDecorated(false);
     triples_->setFont(small);
-    triples_->setHeaderLabels(
-        {QString::fromUtf8("Тройка"), QString::fromUtf8("Число"), QString::fromUtf8("Доля, %")});
+    triples_->setHeaderLabels({tr("Тройка"), tr("Число"), tr("Доля, %")});
     triples_->header()->setStretchLastSection(false);
     triples_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     body->addWidget(triples_, 2);
     layout->addLayout(body, 1);
 
     menu_ = new QMenu(this);
-    QAction* save = menu_->addAction(QString::fromUtf8(kSaveMapItem));
+    QAction* save = menu_->addAction(WindowText(kSaveMapItem));
     connect(save, &QAction::triggered, this, &NgramPage::SaveRequested);
     connect(map_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(map_->mapToGlobal(at)); });
@@ -103,10 +104,10 @@ void NgramPage::Redraw() {
     menu_->actions().front()->setEnabled(counted_);
     if (!counted_) {
         map_->Clear();
-        note_->setText(hasRun_ ? QString::fromUtf8("Сочетания не считались: отметьте «") +
-                                     QString::fromUtf8(kCountNgramsItem) +
-                                     QString::fromUtf8("» в меню «Опции» и запустите подсчёт")
-                               : QString());
+        note_->setText(
+            hasRun_ ? tr("Сочетания не считались: отметьте «%1» в меню «Опции» и запустите подсчёт")
+                          .arg(WindowText(kCountNgramsItem))
+                    : QString());
         return;
     }
     const int n = SlotCount(shown_);
@@ -130,8 +131,8 @@ void NgramPage::Redraw() {
         item->setTextAlignment(1, Qt::AlignRight);
         item->setTextAlignment(2, Qt::AlignRight);
     }
-    note_->setText(shown == 0 ? QString::fromUtf8("Сочетаний этих букв нет")
-                              : QString::fromUtf8("Строка: первая буква, столбец: вторая"));
+    note_->setText(shown == 0 ? tr("Сочетаний этих букв нет")
+                              : tr("Строка: первая буква, столбец: вторая"));
 }
 
 QByteArray NgramPage::Image(ImageFormat format) const {
@@ -153,7 +154,7 @@ QByteArray NgramPage::Image(ImageFormat format) const {
         svg.setSize(size);
         svg.setResolution(96);
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QString::fromUtf8("Сочетания"));
+        svg.setTitle(tr("Сочетания"));
         QPainter painter(&svg);
         map_->render(&painter);
         painter.end();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -67,8 +68,6 @@ class NgramPage final : public QWidget {
 };
 
 /// The context menu item of the map.
-inline constexpr const char* kSaveMapItem = "Сохранить карту...";
-/// The item of "Опции" that has the runs count letter pairs and triples.
-inline constexpr const char* kCountNgramsItem = "Считать сочетания букв";
+inline constexpr const char* kSaveMapItem = QT_TRANSLATE_NOOP("tallix", "Сохранить карту...");
 
 }  // namespace tallix

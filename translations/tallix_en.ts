@@ -205,6 +205,18 @@
         <translation>The file %1 exists already.
 Replace it?</translation>
     </message>
+    <message>
+        <source>Считать сочетания букв</source>
+        <translation>Count letter pairs and triples</translation>
+    </message>
+    <message>
+        <source>Сохранить карту...</source>
+        <translation>Save map...</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить карту в файл %1:</source>
+        <translation>Could not save the map to the file %1:</translation>
+    </message>
 </context>
 <context>
     <name>tallix::ChartPage</name>
@@ -304,6 +316,49 @@ a substitution cipher keeps it, a text of another language does not.</translatio
     <message>
         <source>Открыть можно только файл или папку этого компьютера.</source>
         <translation>Only a file or a folder of this computer can be opened.</translation>
+    </message>
+    <message>
+        <source>Сочетания</source>
+        <translation>Letter pairs</translation>
+    </message>
+</context>
+<context>
+    <name>tallix::NgramPage</name>
+    <message>
+        <source>Русские буквы</source>
+        <translation>Russian letters</translation>
+    </message>
+    <message>
+        <source>Английские буквы</source>
+        <translation>English letters</translation>
+    </message>
+    <message>
+        <source>Тройка</source>
+        <translation>Triple</translation>
+    </message>
+    <message>
+        <source>Число</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Доля, %</source>
+        <translation>Share, %</translation>
+    </message>
+    <message>
+        <source>Сочетания не считались: отметьте «%1» в меню «Опции» и запустите подсчёт</source>
+        <translation>Pairs were not counted: check “%1” in the “Options” menu and start the count</translation>
+    </message>
+    <message>
+        <source>Сочетаний этих букв нет</source>
+        <translation>No pairs of these letters</translation>
+    </message>
+    <message>
+        <source>Строка: первая буква, столбец: вторая</source>
+        <translation>Row: first letter, column: second</translation>
+    </message>
+    <message>
+        <source>Сочетания</source>
+        <translation>Letter pairs</translation>
     </message>
 </context>
 </TS>
