@@ -104,7 +104,7 @@ const std::vector<std::uint32_t>& DenseMap(int n) {
 
 constexpr bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// Word-scope pairs: one counter per overlapping pair of symbols (bytes, or the ids of decoded
+// Word-scope pairs: one counter per overlapping pair of symbols (bytes, or the codes of
 // UTF-8), [second << 8 | first], with no lookup and no chain from one symbol to the next. The
 // symbols become letters when the counts are taken.
 void CountPairs(const std::uint8_t* data, std::size_t size, std::uint8_t last,
