@@ -15,12 +15,11 @@ namespace tallix {
 
 namespace {
 
-QString AskWithQFileDialog(QWidget* owner, QString* chosenFilter) {
+// The chooser titled as the picture it saves: "Сохранить диаграмму" or "Сохранить карту".
+QString AskWithQFileDialog(QWidget* owner, QString* chosenFilter, const char* title) {
     const QString filters =
         WindowText(kChartPngFilter) + QStringLiteral(";;") + WindowText(kChartSvgFilter);
-    return QFileDialog::getSaveFileName(
-        owner, WindowText(QT_TRANSLATE_NOOP("tallix", "Сохранить диаграмму")), QString(), filters,
-        chosenFilter);
+    return QFileDialog::getSaveFileName(owner, WindowText(title), QString(), filters, chosenFilter);
 }
 
 bool AskWithQuestionBox(QWidget* owner, const QString& path) {
@@ -38,7 +37,9 @@ bool AskWithQuestionBox(QWidget* owner, const QString& path) {
 
 ChartCommands::ChartCommands(MainWindow& window, AskPath ask, AskReplace replace)
     : window_(window),
-      ask_(ask ? std::move(ask) : AskPath(AskWithQFileDialog)),
+      ask_(ask ? std::move(ask) : AskPath([this](QWidget* owner, QString* chosenFilter) {
+          return AskWithQFileDialog(owner, chosenFilter, title_);
+      })),
       replace_(replace ? std::move(replace) : AskReplace(AskWithQuestionBox)) {
     connect(window_.chartPage(), &ChartPage::SaveRequested, this, &ChartCommands::SaveChart);
     connect(window_.ngramPage(), &NgramPage::SaveRequested, this, &ChartCommands::SaveNgramMap);
@@ -50,6 +51,7 @@ void ChartCommands::SaveChart() {
             return window_.chartPage()->Image(svg ? ChartPage::ImageFormat::Svg
                                                   : ChartPage::ImageFormat::Png);
         },
+        QT_TRANSLATE_NOOP("tallix", "Сохранить диаграмму"),
         QT_TRANSLATE_NOOP("tallix", "Не удалось сохранить диаграмму в файл %1:"));
 }
 
@@ -59,10 +61,12 @@ void ChartCommands::SaveNgramMap() {
             return window_.ngramPage()->Image(svg ? NgramPage::ImageFormat::Svg
                                                   : NgramPage::ImageFormat::Png);
         },
+        QT_TRANSLATE_NOOP("tallix", "Сохранить карту"),
         QT_TRANSLATE_NOOP("tallix", "Не удалось сохранить карту в файл %1:"));
 }
 
-void ChartCommands::SaveImage(const Image& image, const char* failure) {
+void ChartCommands::SaveImage(const Image& image, const char* title, const char* failure) {
+    title_ = title;
     QString filter = WindowText(kChartPngFilter);
     QString path = ask_(&window_, &filter);
     if (path.isEmpty()) return;

@@ -40,10 +40,11 @@ class ChartCommands final : public QObject {
   private:
     // The picture, as PNG or as SVG.
     using Image = std::function<QByteArray(bool svg)>;
-    void SaveImage(const Image& image, const char* failure);
+    void SaveImage(const Image& image, const char* title, const char* failure);
 
     MainWindow& window_;
     AskPath ask_;
+    const char* title_ = nullptr;  // the chooser's title, of the picture being saved
     AskReplace replace_;
 };
 

@@ -217,6 +217,10 @@ Replace it?</translation>
         <source>Не удалось сохранить карту в файл %1:</source>
         <translation>Could not save the map to the file %1:</translation>
     </message>
+    <message>
+        <source>Сохранить карту</source>
+        <translation>Save map</translation>
+    </message>
 </context>
 <context>
     <name>tallix::ChartPage</name>
