@@ -28,6 +28,10 @@ struct ChunkBoard::Job {
     Status error;
     bool changed = false;  // set by the last chunk, which looks past the end
     std::atomic<std::int64_t> bytesDone{0};
+    // The n-grams: of the finished chunks (dense), and every chunk's edge, joined at the end.
+    NgramSpec ngramSpec;
+    std::vector<NgramCount> ngrams;
+    std::vector<NgramEdge> edges;
 
     bool Done() const { return taken == chunks && finished == taken; }
 };
@@ -53,6 +57,7 @@ void ChunkBoard::CountTaken(const JobPtr& job, std::int64_t chunk, ChunkTools& t
         s = Status::Error(kStoppedText);
     }
     const ByteCounts counts = s ? tools.loop.Totals() : ByteCounts{};
+    const NgramList ngrams = s ? tools.loop.TakeNgrams() : NgramList{};
     {
         std::lock_guard lock(m_);
         ++job->finished;
@@ -69,6 +74,10 @@ void ChunkBoard::CountTaken(const JobPtr& job, std::int64_t chunk, ChunkTools& t
             }
         } else {
             for (int b = 0; b < 256; ++b) job->bytes[b] += counts[b];
+            for (const NgramEntry& e : ngrams) job->ngrams[e.index] += e.count;
+            if (!job->edges.empty()) {
+                job->edges[static_cast<std::size_t>(chunk)] = tools.loop.NgramEdgeOfRange();
+            }
         }
     }
     wakeups_.Notify();
@@ -85,6 +94,7 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
         if (Status s = ReadExactlyAt(*job.source, buffer, 1, begin - 1); !s) return s;
         before = buffer[0];
     }
+    tools.loop.SetNgrams(job.ngramSpec);
     tools.loop.BeginRange(job.page, begin, before);
     for (std::int64_t at = begin; at < end;) {
         if (StopRequested(stop_)) return Status::Error(kStoppedText);
@@ -99,6 +109,11 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
         tools.loop.Add(buffer, want);
         at += static_cast<std::int64_t>(want);
         job.bytesDone.fetch_add(static_cast<std::int64_t>(want), std::memory_order_relaxed);
+    }
+    if (job.ngramSpec.on() && job.page == CodePage::Utf8 && end < job.length) {
+        // The byte after the chunk completes a letter its end cut.
+        if (Status s = ReadExactlyAt(*job.source, buffer, 1, end); !s) return s;
+        tools.loop.EndRange(buffer, 1);
     }
     return Status::Ok();
 }
@@ -120,6 +135,11 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
     job->source = &file;
     job->length = file.Length();
     job->chunks = (job->length + chunkBytes_ - 1) / chunkBytes_;
+    job->ngramSpec = tools.loop.Ngrams();
+    if (job->ngramSpec.on()) {
+        job->ngrams.assign(NgramSlotsOf(job->ngramSpec), 0);
+        job->edges.resize(static_cast<std::size_t>(job->chunks));
+    }
     FileScan scan;
     scan.length = job->length;
     {
@@ -172,6 +192,10 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
     if (job->errorChunk >= 0) return job->error;
     scan.changed = job->changed;
     scan.counts = SlotCountsOf(job->bytes, job->page);
+    if (job->ngramSpec.on()) {
+        JoinNgramRanges(job->ngramSpec, job->edges, job->ngrams);
+        scan.ngrams = ListOf(job->ngrams);
+    }
     if (progress) {
         if (shownMax != scan.length) {
             progress->SetMax(scan.length);

@@ -25,6 +25,11 @@ FirstBlock CountLoop::BeginFile(const std::uint8_t* block, std::size_t size, boo
         decode_ = page_ == CodePage::Utf8;
         if (!decode_) {
             onlySample_ = true;
+            countsNgrams_ = ngramSpec_.on();
+            if (countsNgrams_) {
+                ngrams_.Start(ngramSpec_, page_);
+                ngrams_.Add(block, size);
+            }
             return first;
         }
         bytes_.Clear();
@@ -38,6 +43,14 @@ void CountLoop::BeginRange(CodePage page, std::int64_t offset, std::uint8_t byte
     page_ = page;
     onlySample_ = false;
     decode_ = page == CodePage::Utf8;
+    countsNgrams_ = ngramSpec_.on();
+    if (countsNgrams_) {
+        if (offset > 0) {
+            ngrams_.StartRange(ngramSpec_, page, &byteBefore, 1);
+        } else {
+            ngrams_.Start(ngramSpec_, page);
+        }
+    }
     if (!decode_) {
         bytes_.Clear();
         return;
@@ -50,12 +63,19 @@ void CountLoop::BeginRange(CodePage page, std::int64_t offset, std::uint8_t byte
 void CountLoop::Add(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     onlySample_ = false;
+    if (countsNgrams_) ngrams_.Add(data, size);
     if (decode_) {
         utf8_->Add(data, size);
     } else {
         bytes_.Add(data, size);
     }
 }
+
+void CountLoop::EndRange(const std::uint8_t* after, std::size_t size) {
+    if (countsNgrams_) ngrams_.AddLookAhead(after, size);
+}
+
+NgramList CountLoop::TakeNgrams() { return countsNgrams_ ? ngrams_.Take() : NgramList{}; }
 
 ByteCounts CountLoop::Totals() const {
     if (onlySample_) return sample_;

@@ -6,6 +6,8 @@
 
 #include "core/byte_histogram.h"
 #include "core/code_page.h"
+#include "core/ngram_counter.h"
+#include "core/ngrams.h"
 #include "core/stats_state.h"
 
 namespace tallix {
@@ -50,6 +52,18 @@ class CountLoop {
     SlotCounts Slots() const;
     CodePage page() const { return page_; }
 
+    /// The letter pairs or triples counted beside the characters from the next range on; none
+    /// (the default) costs a range nothing but one test.
+    void SetNgrams(NgramSpec spec) { ngramSpec_ = spec; }
+    NgramSpec Ngrams() const { return ngramSpec_; }
+    /// Ends a range that ends inside its file: `after` holds the byte after it (none at the
+    /// file's end), which completes a UTF-8 letter the range's end cut.
+    void EndRange(const std::uint8_t* after, std::size_t size);
+    /// The n-grams of the range so far, taken out (see NgramCounter::Take).
+    NgramList TakeNgrams();
+    /// The edge of a range that began inside its file, for JoinNgramRanges.
+    const NgramEdge& NgramEdgeOfRange() const { return ngrams_.Edge(); }
+
   private:
     CodePage page_ = CodePage::Win;
     ByteHistogram bytes_;
@@ -58,6 +72,9 @@ class CountLoop {
     // The counts of a detection sample, while nothing was added after it: most small files.
     ByteCounts sample_{};
     bool onlySample_ = false;
+    NgramSpec ngramSpec_;
+    bool countsNgrams_ = false;  // the range counts n-grams
+    NgramCounter ngrams_;
 };
 
 /// Slot counts of byte totals read under `page`, through TableFor(page); for Utf8 the totals are

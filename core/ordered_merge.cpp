@@ -75,6 +75,9 @@ void OrderedMerge::Merge(BatchResult& batch) {
             if (!file.metBefore) batch.records.Raise(file.counts, file.index);
         }
     }
+    for (const CountedFile& file : batch.counted) {
+        if (!file.metBefore && !file.ngrams.empty()) st_.ngrams.Add(file.ngrams);
+    }
     const BatchRecords& records = batch.records;
     for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
         // The first file of the batch whose share beat the record so far raised it in the one

@@ -41,6 +41,7 @@ struct CountedFile {
     std::optional<FileIdentity> identity;
     CodePage page = CodePage::Win;
     bool metBefore = false;  ///< found by the merge to be a file met before
+    NgramList ngrams;        ///< its n-grams, added to the run's by the merge
 };
 
 /// What a thread made of the entries [first, end) of a run: their records (written at their

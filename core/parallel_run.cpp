@@ -154,7 +154,11 @@ class FolderRun {
   private:
     // What one thread that reads files counts with, and its totals.
     struct Worker final : WhileWaiting {
-        explicit Worker(FolderRun& r) : run(r) { scanner.SetStop(r.stop_); }
+        explicit Worker(FolderRun& r) : run(r) {
+            scanner.SetStop(r.stop_);
+            scanner.SetNgrams(r.st_.ngrams.spec);
+            chunks.loop.SetNgrams(r.st_.ngrams.spec);
+        }
         bool HelpOnce() override { return run.board_.HelpOnce(chunks); }
         bool Stopping() const override { return run.Stopping(); }
         FolderRun& run;
@@ -224,7 +228,8 @@ class FolderRun {
                 if (scan) {
                     for (std::size_t k = 1; k < kFlatSlotCount; ++k) w.totals[k] += scan->counts[k];
                     result.records.Raise(scan->counts, i);
-                    result.counted.push_back({i, scan->counts, scan->identity, scan->page, false});
+                    result.counted.push_back({i, scan->counts, scan->identity, scan->page, false,
+                                              std::move(scan->ngrams)});
                 }
                 files_[i] = RecordOfScan(std::move(entry.name), std::move(entry.path), scan);
             }
@@ -281,6 +286,7 @@ Result<FileScan> ParallelFileCounter::ScanOne(const CodePageChoice& choice, cons
     if (jobs_ <= 1 || !source.LengthIsExact() || !board.Chunked(source.Length())) {
         FileScanner scanner;
         scanner.SetStop(stop);
+        scanner.SetNgrams(ngrams_);
         scan = scanner.Scan(source, choice.detect, choice.page, progress);
     } else {
         Failure failure;
@@ -289,6 +295,7 @@ Result<FileScan> ParallelFileCounter::ScanOne(const CodePageChoice& choice, cons
             // The run's thread follows the progress, where there is one, or counts too.
             helpers.Start(progress ? jobs_ : jobs_ - 1);
             ChunkTools tools;
+            tools.loop.SetNgrams(ngrams_);
             scan = board.Count(source, choice.detect, choice.page, tools, progress);
         }
         failure.RethrowIfAny();

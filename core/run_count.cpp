@@ -78,12 +78,14 @@ class SequentialCounter final : public FileCounter {
     Result<FileScan> ScanOne(const CodePageChoice& choice, const FolderEntry& file,
                              ProgressSink* progress, const StopFlag* stop) override {
         scanner_.SetStop(stop);
+        scanner_.SetNgrams(ngrams_);
         return ScanListed(fs_, scanner_, choice, file, progress);
     }
 
     bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries, RunObserver* observer,
                       const StopFlag* stop, std::vector<FileRecord>& files) override {
         scanner_.SetStop(stop);
+        scanner_.SetNgrams(st.ngrams.spec);
         const std::size_t count = entries.size();
         FilesSeen seen;
         seen.Reserve(count);
@@ -129,6 +131,8 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
     // file's counts replace the totals.
     StatsState work = st;
     work.totals.fill(0);
+    work.ngrams.Clear();
+    counter.SetNgrams(work.ngrams.spec);
     work.curFileName = entry.name;
     if (StopRequested(stop)) return Stopped(out);
     if (observer) observer->FileStarting(entry.path, 0, 1);

@@ -122,6 +122,12 @@ class FileCounter {
     virtual bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries,
                               RunObserver* observer, const StopFlag* stop,
                               std::vector<FileRecord>& files) = 0;
+    /// The n-grams ScanOne's scan counts beside the characters (CountEntries takes those of its
+    /// `st`); the run sets them before it reads.
+    void SetNgrams(NgramSpec spec) { ngrams_ = spec; }
+
+  protected:
+    NgramSpec ngrams_;
 };
 
 /// The entries of the start button's run, listed from the choice in `st`.

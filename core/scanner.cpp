@@ -114,6 +114,7 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
         progress->SetValue(done);
     }
     scan.counts = loop_.Slots();
+    scan.ngrams = loop_.TakeNgrams();
     return scan;
 }
 
@@ -125,6 +126,7 @@ Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead)
     }
     st.codePage.Settle(scan->page);
     TakeFileCounts(st, scan->counts);
+    if (!scan->ngrams.empty()) st.ngrams.Add(scan->ngrams);
     if (bytesRead) *bytesRead = scan->length;
     return Status::Ok();
 }

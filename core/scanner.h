@@ -13,6 +13,7 @@
 #include "core/code_tables.h"
 #include "core/count_loop.h"
 #include "core/file_system.h"
+#include "core/ngrams.h"
 #include "core/progress.h"
 #include "core/result.h"
 #include "core/stats_state.h"
@@ -40,6 +41,8 @@ struct FileScan {
     bool changed = false;
     /// What its source found amiss although it read to the end (ByteSource::Warning).
     std::string warning;
+    /// Its letter pairs or triples, when the scanner counts them (FileScanner::SetNgrams).
+    NgramList ngrams;
 };
 
 /// Size of the blocks a file is read in.
@@ -78,6 +81,8 @@ class FileScanner {
 
     /// The flag that ends the scans of this scanner early; none (the default) means never.
     void SetStop(const StopFlag* stop) { stop_ = stop; }
+    /// The n-grams the scans count beside the characters; none (the default) means none.
+    void SetNgrams(NgramSpec spec) { loop_.SetNgrams(spec); }
 
   private:
     const StopFlag* stop_ = nullptr;
@@ -87,7 +92,8 @@ class FileScanner {
 
 /// What every counter does with a finished scan: settles the code page choice on the scan's
 /// page (see CodePageChoice::Settle) and takes its counts (TakeFileCounts). A failed scan leaves
-/// the file counts cleared with fileTotal 0, changes nothing else and returns its error.
+/// the file counts cleared with fileTotal 0, changes nothing else and returns its error. The
+/// scan's n-grams are added to the run's.
 /// `bytesRead`, when given, receives the file's length on success.
 Status ApplyScan(StatsState& st, Result<FileScan> scan, std::int64_t* bytesRead);
 
