@@ -24,7 +24,9 @@ OrderedMerge::OrderedMerge(StatsState& st, const std::vector<FolderEntry>& entri
       files_(files),
       observer_(observer),
       progress_(observer ? observer->Progress() : nullptr),
-      wakeups_(wakeups) {}
+      wakeups_(wakeups) {
+    seen_.Reserve(entries.size());
+}
 
 BatchRecords StartOfLaterBatch(const StatsState& merged) {
     BatchRecords start;

@@ -35,37 +35,45 @@ Count SumOfTotals(const StatsState& st) {
     return sum;
 }
 
+namespace {
+
+FileRecord RecordOf(std::string name, std::string path, FileOutcome outcome, std::string reason) {
+    FileRecord r;
+    r.name = std::move(name);
+    r.path = std::move(path);
+    r.outcome = outcome;
+    r.reason = std::move(reason);
+    return r;
+}
+
+}  // namespace
+
 FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan) {
-    if (!scan) return {std::move(name), std::move(path), FileOutcome::Failed, scan.error(), {}, 0};
+    if (!scan) return RecordOf(std::move(name), std::move(path), FileOutcome::Failed, scan.error());
+    FileRecord r;
     if (scan->changed || !scan->warning.empty()) {
-        return {
-            std::move(name),      std::move(path),
-            FileOutcome::Changed, scan->changed ? std::string(kChangedWhileRead) : scan->warning,
-            scan->page,           scan->length,
-            scan->binary};
+        r = RecordOf(std::move(name), std::move(path), FileOutcome::Changed,
+                     scan->changed ? std::string(kChangedWhileRead) : scan->warning);
+    } else {
+        r = RecordOf(std::move(name), std::move(path), FileOutcome::Counted, {});
     }
-    return {std::move(name), std::move(path), FileOutcome::Counted, {},
-            scan->page,      scan->length,    scan->binary};
+    r.page = scan->page;
+    r.length = scan->length;
+    r.binary = scan->binary;
+    return r;
 }
 
 FileRecord RecordOfUnread(FolderEntry& entry) {
-    return {std::move(entry.name),
-            std::move(entry.path),
-            entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed,
-            std::move(entry.reason),
-            {},
-            0};
+    return RecordOf(std::move(entry.name), std::move(entry.path),
+                    entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed,
+                    std::move(entry.reason));
 }
 
 FileRecord RecordOfSameFile(std::string name, std::string path, const std::string& firstPath) {
-    return {std::move(name),
-            std::move(path),
-            FileOutcome::Skipped,
-            SameFileText(firstPath),
-            {},
-            0,
-            false,
-            true};
+    FileRecord r =
+        RecordOf(std::move(name), std::move(path), FileOutcome::Skipped, SameFileText(firstPath));
+    r.metBefore = true;
+    return r;
 }
 
 namespace {

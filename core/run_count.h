@@ -32,15 +32,16 @@ inline constexpr const char* kChangedWhileRead = "changed while it was read";
 struct FileRecord {
     std::string name;  ///< name without folder, raw bytes
     std::string path;
+    // The small members side by side: a run over many small files keeps one record per file.
     FileOutcome outcome = FileOutcome::Counted;
-    /// The system's text for a failed or skipped file; kChangedWhileRead or the source's warning
-    /// for a changed one.
-    std::string reason;
     CodePage page = CodePage::Win;  ///< the table applied (counted and changed files)
-    std::int64_t length = 0;        ///< bytes counted (counted and changed files)
     bool binary = false;  ///< a NUL byte among its first 10000 bytes (counted and changed files)
     /// Skipped as a file met before in the run under another name: its content was counted.
     bool metBefore = false;
+    std::int64_t length = 0;  ///< bytes counted (counted and changed files)
+    /// The system's text for a failed or skipped file; kChangedWhileRead or the source's warning
+    /// for a changed one.
+    std::string reason;
 
     /// Whether the file's counts are in the run's totals (Counted or Changed).
     bool counted() const {

@@ -59,6 +59,7 @@ class TreeWalk {
         auto listed = tree_.List(root);
         if (!listed) return listed.status();
         path_ = path;
+        MakeRoom(listed->items.size());
         Frame top{root, false, Id(root), std::move(*listed), 0, 0, 0};
         seen_.insert(top.id);
         stack_.push_back(std::move(top));
@@ -95,6 +96,15 @@ class TreeWalk {
     Identity Id(int handle) {
         const FileIdentity id = tree_.Identity(handle);
         return {id.device, id.inode};
+    }
+
+    // Room for the files of a folder about to be listed: exactly for the first (a flat folder's
+    // entries then take no more than they need), a half more than needed after that.
+    void MakeRoom(std::size_t items) {
+        std::vector<FolderEntry>& entries = out_.entries;
+        const std::size_t needed = entries.size() + items;
+        if (needed <= entries.capacity()) return;
+        entries.reserve(entries.empty() ? needed : std::max(needed, entries.size() * 3 / 2));
     }
 
     void Fail(std::string name, std::string path, std::string reason) {
@@ -135,6 +145,7 @@ class TreeWalk {
             tree_.Close(frame.handle);
             frame.handle = -1;
         }
+        MakeRoom(listed->items.size());
         Frame child{*sub, true, id, std::move(*listed), 0, prefix_.size(), path_.size()};
         prefix_.append(base).push_back('/');
         if (!path_.empty() && path_.back() != '/') path_.push_back('/');

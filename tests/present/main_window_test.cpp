@@ -588,9 +588,11 @@ class MainWindowTest : public QObject {
     void filesThatChangedWhileReadAreListedApartFromTheUncounted() {
         RunOutcome out;
         out.kind = RunKind::Folder;
-        out.files = {{"a", "/d/a", FileOutcome::Counted, {}, CodePage::Win, 3},
-                     {"b", "/d/b", FileOutcome::Changed, kChangedWhileRead, CodePage::Win, 9},
-                     {"c", "/d/c", FileOutcome::Failed, "Permission denied", CodePage::Win, 0}};
+        out.files = {
+            {"a", "/d/a", FileOutcome::Counted, CodePage::Win, false, false, 3, {}},
+            {"b", "/d/b", FileOutcome::Changed, CodePage::Win, false, false, 9, kChangedWhileRead},
+            {"c", "/d/c", FileOutcome::Failed, CodePage::Win, false, false, 0,
+             "Permission denied"}};
         QCOMPARE(NotCountedText(out),
                  QString("Не посчитаны файлы: 1 из 3.\nc: Permission denied\n"
                          "Изменились во время чтения (посчитаны до длины при открытии): 1 из 3.\n"

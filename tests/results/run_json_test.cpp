@@ -39,11 +39,18 @@ std::string FolderRunJson(const Comparison* compare = nullptr) {
     RunOutcome out;
     out.kind = RunKind::Folder;
     out.files = {
-        {"a.txt", "/d/a.txt", FileOutcome::Counted, {}, CodePage::Dos, 5, false},
-        {"\xEF\xF0.txt", "/d/\xEF\xF0.txt", FileOutcome::Changed, kChangedWhileRead, CodePage::Win,
-         4, true},
-        {"link", "/d/link", FileOutcome::Skipped, "the same file as /d/a.txt", {}, 0, false, true},
-        {"pipe", "/d/pipe", FileOutcome::Skipped, "not a regular file (a named pipe)", {}, 0},
+        {"a.txt", "/d/a.txt", FileOutcome::Counted, CodePage::Dos, false, false, 5, {}},
+        {"\xEF\xF0.txt", "/d/\xEF\xF0.txt", FileOutcome::Changed, CodePage::Win, true, false, 4,
+         kChangedWhileRead},
+        {"link", "/d/link", FileOutcome::Skipped, {}, false, true, 0, "the same file as /d/a.txt"},
+        {"pipe",
+         "/d/pipe",
+         FileOutcome::Skipped,
+         {},
+         false,
+         false,
+         0,
+         "not a regular file (a named pipe)"},
     };
     return JsonOutput({"/d", "/e"}, out, st, MachineRows(st), LeftOut{2, 1}, compare);
 }
@@ -54,7 +61,7 @@ std::string FileRunJson() {
     CountFiles(st, {{"f", "abc"}});
     RunOutcome out;
     out.kind = RunKind::SingleFile;
-    out.files = {{"f", "/f", FileOutcome::Counted, {}, CodePage::Win, 3, false}};
+    out.files = {{"f", "/f", FileOutcome::Counted, CodePage::Win, false, false, 3, {}}};
     return JsonOutput({"/f"}, out, st, MachineRows(st));
 }
 

@@ -22,7 +22,8 @@ RunJson ReadBack(const std::vector<std::string>& paths, Count letters) {
         counts[static_cast<std::size_t>(FlatIndex(CharClass::Eng, 1))] = letters;
         st.curFileName = path;
         TakeFileCounts(st, counts);
-        out.files.push_back({path, path, FileOutcome::Counted, {}, CodePage::Win, letters, false});
+        out.files.push_back(
+            {path, path, FileOutcome::Counted, CodePage::Win, false, false, letters, {}});
     }
     st.totalChars = SumOfTotals(st);
     auto run = ReadRunJson(JsonOutput(paths, out, st, MachineRows(st)));
