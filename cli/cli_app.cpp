@@ -35,6 +35,8 @@ int CountPaths(const CliOptions& options, const NumberFormat& format, StopFlag& 
     st.Load();
     st.codePage = options.codePage;
     st.ngrams.Reset(options.ngrams);
+    st.codePage.listCharacters = options.allCharacters;
+    st.keepFileLetters = options.distances;
 
     PosixFileSystem posix;
     std::optional<LetterNorm> norm;

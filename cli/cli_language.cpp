@@ -19,6 +19,7 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"cannot write the report %1", "не удалось записать отчёт %1"},
     {"not the JSON output of tallix-cli (%1)", "не вывод JSON программы tallix-cli (%1)"},
     {"; -z reads compressed files as their content", "; -z читает сжатые файлы как их содержимое"},
+    {"; --all-characters lists them", "; их перечисляет --all-characters"},
     {"Time-> %1s.   Characters-> %2", "Время-> %1c.   Букв-> %2"},
     {"changed while it was read", "изменился во время чтения"},
     {"the same file as %1", "тот же файл, что и %1"},

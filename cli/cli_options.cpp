@@ -106,7 +106,7 @@ bool TakesValue(std::string_view name) {
 // What merge takes besides its files.
 bool MergeTakes(std::string_view name) {
     return name == "--report" || name == "--format" || name == "--compare" || name == "-h" ||
-           name == "--help";
+           name == "--help" || name == "--all-characters" || name == "--distances";
 }
 
 }  // namespace
@@ -142,6 +142,10 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
             o.recursive = true;
         } else if (arg == "--decompress") {
             o.decompress = true;
+        } else if (arg == "--all-characters") {
+            o.allCharacters = true;
+        } else if (arg == "--distances") {
+            o.distances = true;
         } else if (!arg.starts_with("--")) {
             // Short options, several flags at once ("-rz"); -g takes the rest or the next one.
             for (std::size_t k = 1; k < arg.size(); ++k) {
@@ -184,6 +188,11 @@ Parsed ParseCliOptions(int argc, const char* const* argv) {
     if (p.globs && !p.globs->Empty()) o.globs = std::move(p.globs);
     if (o.help || o.version) return std::move(o);
     if (o.ngramScopeGiven && !o.ngrams.on()) return Parsed::Error("--ngram-scope needs --ngrams");
+    if (o.allCharacters && o.distances && o.format != OutputFormat::Json) {
+        return Parsed::Error(
+            "--all-characters and --distances are two listings: give one, or "
+            "--format json for both");
+    }
     if (o.paths.empty())
         return Parsed::Error(o.merge ? "merge: no JSON file given" : "no PATH given");
     for (const std::string& path : o.paths) {
@@ -204,7 +213,8 @@ std::string HelpText() {
         pages += "\n" + std::string(34, ' ');
     }
     return "Usage: tallix-cli [options] PATH...\n"
-           "       tallix-cli merge [--format F] [--report FILE] [--compare N] JSON...\n"
+           "       tallix-cli merge [--format F] [--report FILE] [--compare N] [--all-characters]\n"
+           "                        [--distances] JSON...\n"
            "Counts the Russian letters, English letters, signs and digits of text files, and\n"
            "prints each character's count and share. PATH is a file, a folder (its files are\n"
            "counted) or '-' for standard input; several PATHs are counted as one run, in the\n"
@@ -234,6 +244,14 @@ std::string HelpText() {
            "  --ngram-scope word|letters      where an n-gram lies: within a word (default: n\n"
            "                                  letters of one class next to each other), or over\n"
            "                                  the letters of one class, skipping everything else\n"
+           "  --all-characters                list every character the texts contain, each file\n"
+           "                                  read in its code page: its count, share, code\n"
+           "                                  point, Unicode name and general category (a byte\n"
+           "                                  that is not valid UTF-8 is an entry of its own)\n"
+           "  --distances                     list every counted file with the distance of its\n"
+           "                                  letters from the run's (or the --compare norm's),\n"
+           "                                  most distant first: mis-encoded, foreign or binary\n"
+           "                                  files come to the top\n"
            "  --jobs N                        worker threads (default: available cores;\n"
            "                                  1 = sequential)\n"
            "  -h, --help                      show this help and exit\n"
@@ -271,9 +289,19 @@ std::string HelpText() {
            "  raw bytes. In JSON a byte that is not part of valid UTF-8 is written as the\n"
            "  escape \\udcXX, XX being the byte in hex (as Python's 'surrogateescape' reads it\n"
            "  back); in CSV such a byte becomes U+FFFD.\n"
+           "  With --all-characters text and CSV list every character instead, most frequent\n"
+           "  first (CSV: char,code_point,name,category,count,share), and JSON adds them as\n"
+           "  \"all_characters\"; merge --all-characters merges those of its inputs.\n"
+           "  With --distances text and CSV list every counted file instead (CSV:\n"
+           "  path,distance,letters): the total variation distance of its letter shares, in\n"
+           "  percent; JSON gives every file's \"letters\" and \"distance\".\n"
+           "  JSON gives every counted file's uncounted_chars (characters in none of the\n"
+           "  classes) and its detection: the page, the runner-up page, the margin between\n"
+           "  them (natural-log units) and whether it is ambiguous for the text's length.\n"
            "  The run's summary goes to standard error: files not counted, subfolders left out,\n"
-           "  files that look binary (a NUL byte among their first 10000 bytes); so does a\n"
-           "  progress bar on long runs when standard error is a terminal.\n"
+           "  files that look binary (a NUL byte among their first 10000 bytes), characters in\n"
+           "  none of the classes, files of an ambiguous code page; so does a progress bar on\n"
+           "  long runs when standard error is a terminal.\n"
            "\n"
            "Exit status:\n"
            "  0  everything was counted\n"

@@ -33,6 +33,12 @@ struct CliOptions {
     /// --ngrams N and --ngram-scope: the letter pairs or triples counted beside the characters.
     NgramSpec ngrams;
     bool ngramScopeGiven = false;
+    /// --all-characters: every character the texts contain, in place of the classes in text
+    /// and CSV, as "all_characters" besides them in JSON.
+    bool allCharacters = false;
+    /// --distances: every counted file with its distance from the run's letters (or the
+    /// --compare norm's), in place of the classes in text and CSV, per file in JSON.
+    bool distances = false;
     unsigned jobs = 0;       ///< worker threads; 0 until defaulted
     bool jobsGiven = false;  ///< --jobs was given (otherwise jobs is DefaultJobs())
     bool help = false;

@@ -58,6 +58,21 @@ int MergeRuns(const CliOptions& options, const NumberFormat& format, bool stdout
             return kExitFailure;
         }
         text->text.clear();
+        // What the listings asked for must be in every input.
+        if (options.allCharacters && !run->allCharacters) {
+            Complain(QuoteName(input),
+                     "has no \"all_characters\" (count its files with --all-characters)");
+            return kExitFailure;
+        }
+        if (options.distances) {
+            for (const RunJsonFile& f : run->files) {
+                if (f.counted() && f.evidence.letters.empty()) {
+                    Complain(QuoteName(input),
+                             "has no \"letters\" of its files (count them with --distances)");
+                    return kExitFailure;
+                }
+            }
+        }
         if (Status taken = merger.Add(std::move(*run), input); !taken) {
             Complain(QuoteName(input), taken.error());
             return kExitFailure;

@@ -13,7 +13,10 @@
 #include "core/system_error.h"
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
+#include "results/character_list.h"
 #include "results/comparison.h"
+#include "results/evidence_json.h"
+#include "results/file_distance.h"
 #include "results/ngram_output.h"
 #include "results/quoting.h"
 #include "results/report.h"
@@ -73,7 +76,7 @@ std::string TextOutput(const ReportInput& report, const Comparison* compare,
 }
 
 // The lines that tell what a run left out or met, after the files' own lines.
-void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress) {
+void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress, bool allCharacters) {
     // The English lines count in words ("1 subfolder", "2 subfolders"), the Russian ones in
     // figures, which need no plural forms.
     const bool russian = MessagesInRussian();
@@ -97,6 +100,19 @@ void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress) {
                          : "warning: %1 binary (a NUL byte among their first 10000 bytes)%2",
                  {counted(binary, "file looks", "files look"),
                   decompress ? "" : Msg("; -z reads compressed files as their content")}));
+    }
+    if (const Count uncounted = UncountedChars(out); uncounted > 0) {
+        Say(Fill(russian ? "символов вне классов, не посчитанных: %1%2"
+                         : "%1 in none of the classes, not counted%2",
+                 {counted(static_cast<std::size_t>(uncounted), "character", "characters"),
+                  allCharacters ? "" : Msg("; --all-characters lists them")}));
+    }
+    if (const std::size_t ambiguous = AmbiguousFiles(out); ambiguous > 0) {
+        Say(Fill(russian ? "файлов, чья кодировка определена неуверенно: %1 (\"detection\" в "
+                           "--format json)"
+                         : "%1 read in a code page that detection found ambiguous "
+                           "(\"detection\" in --format json)",
+                 {counted(ambiguous, "file", "files")}));
     }
 }
 
@@ -146,7 +162,7 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
     for (const FileRecord& f : out.files) {
         if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path), ShownReason(f));
     }
-    Summarize(out, leftOut, options.decompress);
+    Summarize(out, leftOut, options.decompress, options.allCharacters);
 
     const ReportInput report = ReportOf(st, format);
     std::optional<Comparison> comparison;
@@ -161,13 +177,23 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
                      kProgram, QuoteName(*options.compare).c_str(), carried.c_str());
     }
     std::string text;
+    const CharacterCounts characters =
+        options.allCharacters ? out.characters.List() : CharacterCounts{};
+    std::vector<FileDistance> distances;
+    if (options.distances) {
+        distances = FileDistances(out, st, compare ? &compare->norm : nullptr);
+    }
     switch (options.format) {
         case OutputFormat::Text:
-            text = TextOutput(report, compare, st.ngrams, format);
+            text = options.allCharacters ? CharacterListText(characters, format)
+                   : options.distances   ? DistanceListText(out, distances, format)
+                                         : TextOutput(report, compare, st.ngrams, format);
             break;
         case OutputFormat::Csv:
-            text = st.ngrams.spec.on() ? NgramCsvOutput(st.ngrams, NgramsOf(compare))
-                                       : CsvOutput(MachineRows(st), compare);
+            text = options.allCharacters ? CharacterListCsv(characters)
+                   : options.distances   ? DistanceListCsv(out, distances)
+                   : st.ngrams.spec.on() ? NgramCsvOutput(st.ngrams, NgramsOf(compare))
+                                         : CsvOutput(MachineRows(st), compare);
             break;
         case OutputFormat::Json:
             break;  // written as it goes, below
@@ -196,12 +222,23 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
     // Text and CSV whole; JSON as it goes, after a report sent down standard output.
     bool written = WriteStdout(text, stdoutClosed);
     if (written && options.format == OutputFormat::Json) {
-        written = WriteJsonOutput(
-                      [](std::string_view piece) {
-                          return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-                      },
-                      paths, out, st, MachineRows(st), leftOut, compare) &&
-                  std::fflush(stdout) == 0;
+        // The distances go into the files' objects, the listing after the characters.
+        RunOutcome withDistances;
+        if (options.distances) {
+            withDistances = out;
+            for (const FileDistance& d : distances) {
+                withDistances.files[d.file].distance = d.distance;
+            }
+        }
+        written =
+            WriteJsonOutput(
+                [](std::string_view piece) {
+                    return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+                },
+                paths, options.distances ? withDistances : out, st, MachineRows(st), leftOut,
+                compare,
+                options.allCharacters ? CharacterListJsonMember(characters) : std::string()) &&
+            std::fflush(stdout) == 0;
     }
     if (!written) {
         Complain(Msg("standard output"), SystemErrorText(errno));

@@ -24,6 +24,10 @@ struct ChunkBoard::Job {
     std::int64_t taken = 0;     // chunks handed out
     std::int64_t finished = 0;  // chunks whose counts are in `bytes`
     ByteCounts bytes{};
+    // When the file's characters are listed: those of its UTF-8 chunks so far.
+    bool listCharacters = false;
+    ByteCounts codes{};
+    CharacterTally others;
     std::int64_t errorChunk = -1;  // the first chunk that failed, and why
     Status error;
     bool changed = false;  // set by the last chunk, which looks past the end
@@ -58,6 +62,9 @@ void ChunkBoard::CountTaken(const JobPtr& job, std::int64_t chunk, ChunkTools& t
     }
     const ByteCounts counts = s ? tools.loop.Totals() : ByteCounts{};
     const NgramList ngrams = s ? tools.loop.TakeNgrams() : NgramList{};
+    const bool listed = s && job->listCharacters && job->page == CodePage::Utf8;
+    const ByteCounts codes = listed ? tools.loop.Codes() : ByteCounts{};
+    const CharacterCounts others = listed ? tools.loop.Others() : CharacterCounts{};
     {
         std::lock_guard lock(m_);
         ++job->finished;
@@ -78,6 +85,10 @@ void ChunkBoard::CountTaken(const JobPtr& job, std::int64_t chunk, ChunkTools& t
             if (!job->edges.empty()) {
                 job->edges[static_cast<std::size_t>(chunk)] = tools.loop.NgramEdgeOfRange();
             }
+            if (listed) {
+                for (int b = 0; b < 256; ++b) job->codes[b] += codes[b];
+                job->others.Add(others);
+            }
         }
     }
     wakeups_.Notify();
@@ -89,13 +100,18 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
     std::uint8_t* const buffer = tools.buffer.data();
     const std::int64_t begin = chunk * chunkBytes_;
     const std::int64_t end = std::min(job.length, begin + chunkBytes_);
-    std::uint8_t before = 0;
-    if (begin > 0 && job.page == CodePage::Utf8) {
-        if (Status s = ReadExactlyAt(*job.source, buffer, 1, begin - 1); !s) return s;
-        before = buffer[0];
+    // A UTF-8 character cut by the chunk's start is the chunk before's: the bytes before tell.
+    const bool utf8 = job.page == CodePage::Utf8;
+    std::uint8_t before[3] = {};
+    std::size_t beforeSize = 0;
+    if (begin > 0 && utf8) {
+        beforeSize = static_cast<std::size_t>(std::min<std::int64_t>(begin, 3));
+        const std::int64_t from = begin - static_cast<std::int64_t>(beforeSize);
+        if (Status s = ReadExactlyAt(*job.source, before, beforeSize, from); !s) return s;
     }
     tools.loop.SetNgrams(job.ngramSpec);
-    tools.loop.BeginRange(job.page, begin, before);
+    tools.loop.ListCharacters(job.listCharacters);
+    tools.loop.BeginRange(job.page, begin, before, beforeSize);
     for (std::int64_t at = begin; at < end;) {
         if (StopRequested(stop_)) return Status::Error(kStoppedText);
         const auto want =
@@ -114,6 +130,15 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
         // The byte after the chunk completes a letter its end cut.
         if (Status s = ReadExactlyAt(*job.source, buffer, 1, end); !s) return s;
         tools.loop.EndRange(buffer, 1);
+    }
+    if (utf8 && job.listCharacters) {
+        // The character the chunk's end cuts is this chunk's: the bytes after finish it.
+        std::uint8_t after[3] = {};
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(3, job.length - end));
+        if (n > 0) {
+            if (Status s = ReadExactlyAt(*job.source, after, n, end); !s) return s;
+        }
+        tools.loop.FinishRange(after, n);
     }
     return Status::Ok();
 }
@@ -151,6 +176,8 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
         const FirstBlock judged = tools.loop.BeginFile(first.data(), want, autoCode, page);
         job->page = scan.page = judged.page;
         scan.binary = judged.binary;
+        scan.evidence = judged.evidence;
+        job->listCharacters = tools.loop.ListsCharacters();
     }
     {
         std::lock_guard lock(m_);
@@ -195,6 +222,11 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
     if (job->ngramSpec.on()) {
         JoinNgramRanges(job->ngramSpec, job->edges, job->ngrams);
         scan.ngrams = ListOf(job->ngrams);
+    }
+    if (job->listCharacters) {
+        scan.characters = job->page == CodePage::Utf8
+                              ? Utf8TextCharacters(job->codes, job->others.List())
+                              : SingleByteCharacters(job->bytes, job->page);
     }
     if (progress) {
         if (shownMax != scan.length) {

@@ -7,14 +7,25 @@
 #include <string_view>
 
 #include "core/code_tables.h"
+#include "core/decode_tables.h"
+#include "core/high_bytes.h"
 
 namespace tallix {
 
 /// The code pages a text can be read in.
 enum class CodePage : std::uint8_t { Win, Dos, Utf8, Koi8r };
 
+/// How detection weighs a page against the others.
+enum class DetectionRole : std::uint8_t {
+    Rule,      ///< Win and Dos: the written hit counts (IsDosCounts) decide between them
+    ClearFit,  ///< read only where its fit is clearly the better one for the text's length
+    Decoded,   ///< UTF-8: judged by its sequences (IsUtf8Sample, Utf8ReadingWins)
+};
+
 /// Everything the program knows of one code page. kCodePages is the one place the byte tables,
-/// the command line and the code-page menu take their pages from.
+/// the decode tables, detection, the command line and the code-page menu take their pages from:
+/// another single-byte page is one more row, its byte table, its HighByteTable and its
+/// HighDecode.
 struct CodePageInfo {
     CodePage page;
     const char* name;          ///< the command line's and the machine outputs' name: "win"
@@ -23,14 +34,36 @@ struct CodePageInfo {
     /// Byte -> flat slot (0 = not counted). A UTF-8 text is counted as the code page 1251 bytes
     /// of its characters, so its totals go through the Win table.
     const ByteTable* table;
+    /// What its bytes above 127 are to detection; null for UTF-8, which is no single-byte page.
+    const HighByteTable* highBytes;
+    /// The characters of its bytes above 127; null for UTF-8.
+    const HighDecode* decode;
+    DetectionRole role;
+    /// The weights of a sample's reading score in this page (see ReadingScoresOf), in natural-log
+    /// units: each Russian letter adds the log of its share of Russian text, each sign
+    /// `signWeight`, each other byte above 127 `otherWeight`, and each case break (a small
+    /// letter directly followed by a capital) takes off `caseBreakWeight`.
+    double signWeight;
+    double otherWeight;
+    double caseBreakWeight;
 };
 
-/// Every code page, in the order of the enum, the menu and the command line's help.
+namespace detail {
+inline constexpr double kLn100 = 4.605170185988091;
+inline constexpr double kLn10000 = 9.210340371976184;
+}  // namespace detail
+
+/// Every code page, in the order of the enum, the menu and the command line's help. A sign reads
+/// as a share of 1 %, any other byte above 127 as 0.01 %, and a case break costs as much as that.
 inline constexpr std::array<CodePageInfo, 4> kCodePages = {{
-    {CodePage::Win, "win", "Win", "WinKod", &kWinTable},
-    {CodePage::Dos, "dos", "Dos", "DosKod", &kDosTable},
-    {CodePage::Utf8, "utf8", "UTF-8", "Utf8Kod", &kWinTable},
-    {CodePage::Koi8r, "koi8r", "KOI8-R", "Koi8Kod", &kKoi8Table},
+    {CodePage::Win, "win", "Win", "WinKod", &kWinTable, &kWinHighBytes, &kWinHighDecode,
+     DetectionRole::Rule, -detail::kLn100, -detail::kLn10000, detail::kLn10000},
+    {CodePage::Dos, "dos", "Dos", "DosKod", &kDosTable, &kDosHighBytes, &kDosHighDecode,
+     DetectionRole::Rule, -detail::kLn100, -detail::kLn10000, detail::kLn10000},
+    {CodePage::Utf8, "utf8", "UTF-8", "Utf8Kod", &kWinTable, nullptr, nullptr,
+     DetectionRole::Decoded, -detail::kLn100, -detail::kLn10000, detail::kLn10000},
+    {CodePage::Koi8r, "koi8r", "KOI8-R", "Koi8Kod", &kKoi8Table, &kKoi8HighBytes, &kKoi8HighDecode,
+     DetectionRole::ClearFit, -detail::kLn100, -detail::kLn10000, detail::kLn10000},
 }};
 inline constexpr std::size_t kCodePageCount = kCodePages.size();
 
@@ -41,6 +74,12 @@ constexpr bool RowsInEnumOrder() {
     return true;
 }
 static_assert(RowsInEnumOrder(), "kCodePages lists the pages in the order of the enum");
+
+/// Whether a row is a single-byte page (has a HighByteTable and a HighDecode): every page but
+/// UTF-8.
+constexpr bool IsSingleByte(const CodePageInfo& info) {
+    return info.role != DetectionRole::Decoded;
+}
 
 constexpr const CodePageInfo& InfoOf(CodePage page) {
     return kCodePages[static_cast<std::size_t>(page)];
@@ -69,6 +108,9 @@ constexpr std::optional<SlotRef> Classify(std::uint8_t b, CodePage page) {
 struct CodePageChoice {
     bool detect = true;
     CodePage page = CodePage::Win;
+    /// Not a page but how each file is read all the same: whether every character is listed
+    /// too (FileScan::characters, RunOutcome::characters; the command line's --all-characters).
+    bool listCharacters = false;
 
     /// A file was read with `applied`: while detection is on it becomes the page left behind.
     void Settle(CodePage applied) {

@@ -20,7 +20,8 @@ FirstBlock CountLoop::BeginFile(const std::uint8_t* block, std::size_t size, boo
         // single-byte file goes on counting into them.
         bytes_.Add(block, size);
         sample_ = bytes_.Totals();
-        first.page = DetectCodePage(block, size, sample_);
+        first.evidence = ChooseReading(block, size, sample_);
+        first.page = first.evidence->page;
         page_ = first.page;
         decode_ = page_ == CodePage::Utf8;
         if (!decode_) {
@@ -30,16 +31,29 @@ FirstBlock CountLoop::BeginFile(const std::uint8_t* block, std::size_t size, boo
                 ngrams_.Start(ngramSpec_, page_);
                 ngrams_.Add(block, size);
             }
+            listing_ = false;
             return first;
         }
         bytes_.Clear();
     }
-    BeginRange(first.page, 0, 0);
+    BeginRange(first.page, 0, nullptr, 0);
     Add(block, size);
     return first;
 }
 
 void CountLoop::BeginRange(CodePage page, std::int64_t offset, std::uint8_t byteBefore) {
+    BeginRange(page, offset, &byteBefore, 1);
+}
+
+void CountLoop::BeginRange(CodePage page, std::int64_t offset, const std::uint8_t* before,
+                           std::size_t n) {
+    const std::uint8_t byteBefore = n > 0 ? before[n - 1] : 0;
+    listing_ = listCharacters_ && page == CodePage::Utf8;
+    if (listing_) {
+        if (!others_) others_ = std::make_unique<Utf8OtherCharacters>();
+        others_->Clear();
+        if (offset > 0) others_->StartAfter(before, n);
+    }
     page_ = page;
     onlySample_ = false;
     decode_ = page == CodePage::Utf8;
@@ -66,6 +80,7 @@ void CountLoop::Add(const std::uint8_t* data, std::size_t size) {
     if (countsNgrams_) ngrams_.Add(data, size);
     if (decode_) {
         utf8_->Add(data, size);
+        if (listing_) others_->Add(data, size);
     } else {
         bytes_.Add(data, size);
     }
@@ -87,14 +102,33 @@ SlotCounts CountLoop::Slots() const {
     return SlotCountsOf(Totals(), page_);
 }
 
+void CountLoop::FinishRange(const std::uint8_t* after, std::size_t n) {
+    if (listing_) others_->Finish(after, n);
+}
+
+ByteCounts CountLoop::Codes() const { return decode_ ? utf8_->Codes() : ByteCounts{}; }
+
+CharacterCounts CountLoop::Others() const { return listing_ ? others_->List() : CharacterCounts{}; }
+
+CharacterCounts CountLoop::Characters() const {
+    if (!listCharacters_) return {};
+    return decode_ ? Utf8TextCharacters(Codes(), Others()) : SingleByteCharacters(Totals(), page_);
+}
+
 SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
     const ByteTable& table = TableFor(page);
     SlotCounts counts{};
-    // Slot 0 (not counted) is skipped rather than summed: the many bytes that land there would
-    // make one long chain of additions to the same place.
+    std::uint64_t uncounted = 0;
+    // Slot 0 is summed apart: the many bytes that land there would make one long chain of
+    // additions to the same place.
     for (int b = 0; b < 256; ++b) {
-        if (const std::uint8_t slot = table[b]) counts[slot] += static_cast<Count>(bytes[b]);
+        if (const std::uint8_t slot = table[b]) {
+            counts[slot] += static_cast<Count>(bytes[b]);
+        } else {
+            uncounted += bytes[b];
+        }
     }
+    counts[0] = static_cast<Count>(uncounted);
     return counts;
 }
 

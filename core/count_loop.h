@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/byte_histogram.h"
+#include "core/character_tally.h"
 #include "core/code_page.h"
 #include "core/ngram_counter.h"
 #include "core/ngrams.h"
+#include "core/reading_choice.h"
 #include "core/stats_state.h"
 
 namespace tallix {
@@ -19,6 +22,8 @@ class Utf8Histogram;
 struct FirstBlock {
     CodePage page = CodePage::Win;
     bool binary = false;  ///< a NUL byte in the block: probably not a text
+    /// How sure detection was of the page; nothing when it was given.
+    std::optional<ReadingEvidence> evidence{};
 };
 
 /// The one loop that counts the bytes of a file, whoever reads them: the one-thread run, the
@@ -43,6 +48,22 @@ class CountLoop {
     /// `byteBefore` is the file's byte at offset - 1 (ignored at offset 0): a UTF-8 character cut
     /// by the range's start is counted by the range before.
     void BeginRange(CodePage page, std::int64_t offset, std::uint8_t byteBefore);
+    /// The same, given up to the 3 bytes before the range (`before[0..n)`, the last one the
+    /// byte at offset - 1), which the listing of every character needs.
+    void BeginRange(CodePage page, std::int64_t offset, const std::uint8_t* before, std::size_t n);
+    /// Ends the range; `after[0..n)` (n <= 3) are the bytes after it, none at the end of a file
+    /// (see Utf8OtherCharacters::Finish). Only the listing of every character needs it.
+    void FinishRange(const std::uint8_t* after, std::size_t n);
+    /// Whether the ranges begun from now on also list every character (Characters).
+    void ListCharacters(bool list) { listCharacters_ = list; }
+    bool ListsCharacters() const { return listCharacters_; }
+    /// Every character of the range, once finished, when it lists them.
+    CharacterCounts Characters() const;
+    /// The same in parts to be added up over the chunks of a file: for UTF-8 its Utf8Codes
+    /// (Utf8Histogram::Codes) and the others (Utf8OtherCharacters::List); for a single-byte page
+    /// Totals give them all.
+    ByteCounts Codes() const;
+    CharacterCounts Others() const;
     /// Counts data[0..size) as the next bytes of the range.
     void Add(const std::uint8_t* data, std::size_t size);
     /// The counts of the range so far, per byte value under its page (for UTF-8, per code page
@@ -75,10 +96,13 @@ class CountLoop {
     NgramSpec ngramSpec_;
     bool countsNgrams_ = false;  // the range counts n-grams
     NgramCounter ngrams_;
+    bool listCharacters_ = false;
+    std::unique_ptr<Utf8OtherCharacters> others_;  // made for the first UTF-8 range listed
+    bool listing_ = false;                         // the range lists its other characters
 };
 
 /// Slot counts of byte totals read under `page`, through TableFor(page); for Utf8 the totals are
-/// those of a Utf8Histogram.
+/// those of a Utf8Histogram. Slot 0 holds the characters in none of the classes.
 SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page);
 
 }  // namespace tallix

@@ -119,6 +119,8 @@ class FolderRun {
           stop_(stop),
           autoCode_(st.codePage.detect),
           page_(st.codePage.page),
+          listCharacters_(st.codePage.listCharacters),
+          keepLetters_(st.keepFileLetters),
           board_(limits.chunkBytes, stop, chunkWakeups_),
           limit_(closeWakeups_),
           claims_(entries.size(), BatchSize(), Window()),
@@ -158,6 +160,8 @@ class FolderRun {
             scanner.SetStop(r.stop_);
             scanner.SetNgrams(r.st_.ngrams.spec);
             chunks.loop.SetNgrams(r.st_.ngrams.spec);
+            scanner.ListCharacters(r.listCharacters_);
+            chunks.loop.ListCharacters(r.listCharacters_);
         }
         bool HelpOnce() override { return run.board_.HelpOnce(chunks); }
         bool Stopping() const override { return run.Stopping(); }
@@ -231,7 +235,8 @@ class FolderRun {
                     result.counted.push_back({i, scan->counts, scan->identity, scan->page, false,
                                               std::move(scan->ngrams)});
                 }
-                files_[i] = RecordOfScan(std::move(entry.name), std::move(entry.path), scan);
+                files_[i] =
+                    RecordOfScan(std::move(entry.name), std::move(entry.path), scan, keepLetters_);
             }
             merge_.Submit(std::move(result), start);
         }
@@ -259,6 +264,8 @@ class FolderRun {
     const StopFlag* stop_;
     bool autoCode_;
     CodePage page_;
+    bool listCharacters_;
+    bool keepLetters_;
     Failure failure_;
     // Each kind of waiting has its own, so that a merge wakes no thread that waits for chunks.
     Wakeups chunkWakeups_;
@@ -287,6 +294,7 @@ Result<FileScan> ParallelFileCounter::ScanOne(const CodePageChoice& choice, cons
         FileScanner scanner;
         scanner.SetStop(stop);
         scanner.SetNgrams(ngrams_);
+        scanner.ListCharacters(choice.listCharacters);
         scan = scanner.Scan(source, choice.detect, choice.page, progress);
     } else {
         Failure failure;
@@ -296,6 +304,7 @@ Result<FileScan> ParallelFileCounter::ScanOne(const CodePageChoice& choice, cons
             helpers.Start(progress ? jobs_ : jobs_ - 1);
             ChunkTools tools;
             tools.loop.SetNgrams(ngrams_);
+            tools.loop.ListCharacters(choice.listCharacters);
             scan = board.Count(source, choice.detect, choice.page, tools, progress);
         }
         failure.RethrowIfAny();

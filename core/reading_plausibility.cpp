@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/detection.h"
-#include "core/russian_letter_norm.h"
 #include "core/utf8.h"
 
 namespace tallix {
@@ -123,135 +122,56 @@ bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCou
 
 namespace {
 
-// Bits of a byte: 1 a small letter as Win, 2 a capital as Win, 4 and 8 the same as Dos, 16 and
-// 32 as KOI8-R.
-constexpr std::array<std::uint8_t, 256> MakeCaseBits() {
-    std::array<std::uint8_t, 256> bits{};
-    const HighByteTable* pages[] = {&kWinHighBytes, &kDosHighBytes, &kKoi8HighBytes};
-    for (int p = 0; p < 3; ++p) {
+// A field of 16 bits for each single-byte page (in the order of the rows) in one word: a sample's
+// case breaks of all pages are added up in it at once, at most 10000 to a field.
+using CaseBits = std::uint64_t;
+constexpr unsigned kFieldBits = 16;
+
+constexpr std::size_t SingleBytePages() {
+    std::size_t n = 0;
+    for (const CodePageInfo& info : kCodePages) n += IsSingleByte(info);
+    return n;
+}
+static_assert(SingleBytePages() * kFieldBits <= 8 * sizeof(CaseBits), "a field for each page");
+static_assert(kDetectionSample < (std::size_t{1} << kFieldBits), "a field holds every break");
+
+// `lower` true: a 1 in the field of each page where the byte is a small letter; false: where it
+// is a capital one.
+constexpr std::array<CaseBits, 256> MakeCaseBits(bool lower) {
+    std::array<CaseBits, 256> bits{};
+    unsigned field = 0;
+    for (const CodePageInfo& info : kCodePages) {
+        if (!IsSingleByte(info)) continue;
         for (int b = 128; b < 256; ++b) {
-            const HighByte what = (*pages[p])[static_cast<std::size_t>(b - 128)];
-            const int bit = what == HighByte::Lower ? 1 : what == HighByte::Upper ? 2 : 0;
-            bits[static_cast<std::size_t>(b)] |= static_cast<std::uint8_t>(bit << (2 * p));
+            const HighByte what = (*info.highBytes)[static_cast<std::size_t>(b - 128)];
+            if (what == (lower ? HighByte::Lower : HighByte::Upper)) {
+                bits[static_cast<std::size_t>(b)] |= CaseBits{1} << (kFieldBits * field);
+            }
         }
+        ++field;
     }
     return bits;
 }
-constexpr std::array<std::uint8_t, 256> kCaseBits = MakeCaseBits();
-
-// The small (bits 0, 2, 4 of kCaseBits) or the capital (bits 1, 3, 5) letters of the three
-// pages spread to one bit in each of three 21-bit fields of a word, Win's lowest: adding the
-// words of a sample counts all three pages at once, each below 2^21 for a sample of 10000 bytes.
-constexpr std::array<std::uint64_t, 256> SpreadCaseBits(unsigned first) {
-    std::array<std::uint64_t, 256> spread{};
-    for (std::size_t b = 0; b < 256; ++b) {
-        for (unsigned page = 0; page < 3; ++page) {
-            if (kCaseBits[b] >> (first + 2 * page) & 1u)
-                spread[b] |= std::uint64_t{1} << (21 * page);
-        }
-    }
-    return spread;
-}
-constexpr std::array<std::uint64_t, 256> kSmallBits = SpreadCaseBits(0);
-constexpr std::array<std::uint64_t, 256> kCapitalBits = SpreadCaseBits(1);
-constexpr std::uint64_t kField = (std::uint64_t{1} << 21) - 1;
-static_assert(kDetectionSample < kField);
+constexpr std::array<CaseBits, 256> kSmallBits = MakeCaseBits(true);
+constexpr std::array<CaseBits, 256> kCapitalBits = MakeCaseBits(false);
 
 }  // namespace
 
 CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size) {
     if (size > kDetectionSample) size = kDetectionSample;
-    std::uint64_t sum = 0;
-    // A capital right after a small one, in each page at once.
+    // A capital right after a small one adds 1 to the field of each page where it is one; no
+    // branch, as breaks come at random places.
+    CaseBits sums = 0;
     for (std::size_t i = 1; i < size; ++i)
-        sum += kSmallBits[sample[i - 1]] & kCapitalBits[sample[i]];
-    CaseBreaks breaks;
-    breaks.win = static_cast<std::size_t>(sum & kField);
-    breaks.dos = static_cast<std::size_t>(sum >> 21 & kField);
-    breaks.koi8 = static_cast<std::size_t>(sum >> 42 & kField);
+        sums += kSmallBits[sample[i - 1]] & kCapitalBits[sample[i]];
+    CaseBreaks breaks{};
+    unsigned field = 0;
+    for (const CodePageInfo& info : kCodePages) {
+        if (!IsSingleByte(info)) continue;
+        breaks[static_cast<std::size_t>(info.page)] = (sums >> (kFieldBits * field)) & 0xFFFFu;
+        ++field;
+    }
     return breaks;
-}
-
-namespace {
-
-// Per byte above 127 of one single-byte page: what it adds to RussianFit, and whether it is a
-// small or a capital letter there.
-struct PageWeights {
-    std::array<double, 128> fit{};
-    std::array<std::uint8_t, 128> lower{};
-    std::array<std::uint8_t, 128> upper{};
-};
-
-PageWeights MakeWeights(const ByteTable& letters, const HighByteTable& page) {
-    const double sign = std::log(0.01);
-    const double other = std::log(0.0001);
-    PageWeights w;
-    for (int b = 128; b < 256; ++b) {
-        const auto i = static_cast<std::size_t>(b - 128);
-        const int flat = letters[static_cast<std::size_t>(b)];
-        const HighByte what = page[i];
-        if (flat >= 1 && flat <= kRusSlots) {
-            w.fit[i] = std::log(kRussianLetterNorm[static_cast<std::size_t>(flat)] / 100.0);
-        } else if (what == HighByte::Sign || what == HighByte::LeadingSign) {
-            w.fit[i] = sign;
-        } else {
-            w.fit[i] = other;
-        }
-        w.lower[i] = what == HighByte::Lower;
-        w.upper[i] = what == HighByte::Upper;
-    }
-    return w;
-}
-
-}  // namespace
-
-double RussianFit(const ByteCounts& sampleCounts, const ByteTable& letters,
-                  const HighByteTable& page) {
-    const PageWeights w = MakeWeights(letters, page);
-    double fit = 0.0;
-    for (std::size_t i = 0; i < 128; ++i) {
-        fit += static_cast<double>(sampleCounts[i + 128]) * w.fit[i];
-    }
-    return fit;
-}
-
-bool Koi8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts) {
-    // This runs for every single-byte file, so the three readings are scored in one pass over
-    // weights made once. Each sum adds its terms in byte order, exactly as RussianFit does.
-    static const std::array<PageWeights, 3> kWeights = {MakeWeights(kKoi8Table, kKoi8HighBytes),
-                                                        MakeWeights(kWinTable, kWinHighBytes),
-                                                        MakeWeights(kDosTable, kDosHighBytes)};
-    struct Reading {
-        double fit = 0.0;
-        std::uint64_t lower = 0;
-        std::uint64_t upper = 0;
-        double leastFit = 0.0;  // the fit less its most case breaks
-    };
-    std::array<Reading, 3> r{};
-    for (std::size_t i = 0; i < 128; ++i) {
-        const std::uint64_t n = sampleCounts[i + 128];
-        if (n == 0) continue;
-        for (std::size_t p = 0; p < 3; ++p) {
-            r[p].fit += static_cast<double>(n) * kWeights[p].fit[i];
-            r[p].lower += n * kWeights[p].lower[i];
-            r[p].upper += n * kWeights[p].upper[i];
-        }
-    }
-    for (Reading& reading : r) {
-        // Each case break takes a small and a capital letter of its own.
-        reading.leastFit = reading.fit - kCaseBreakWeight * static_cast<double>(std::min(
-                                                                reading.lower, reading.upper));
-    }
-    const Reading &koi8 = r[0], &win = r[1], &dos = r[2];
-    // Case breaks only lower a fit, so these bounds settle most texts without a look at the bytes.
-    if (koi8.fit - std::max(win.leastFit, dos.leastFit) < kKoi8Margin) return false;
-    if (koi8.leastFit - std::max(win.fit, dos.fit) >= kKoi8Margin) return true;
-    const CaseBreaks breaks = CaseBreaksOf(sample, size);
-    auto fit = [](const Reading& reading, std::size_t caseBreaks) {
-        return reading.fit - kCaseBreakWeight * static_cast<double>(caseBreaks);
-    };
-    return fit(koi8, breaks.koi8) - std::max(fit(win, breaks.win), fit(dos, breaks.dos)) >=
-           kKoi8Margin;
 }
 
 }  // namespace tallix

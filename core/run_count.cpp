@@ -48,7 +48,8 @@ FileRecord RecordOf(std::string name, std::string path, FileOutcome outcome, std
 
 }  // namespace
 
-FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan) {
+FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan,
+                        bool keepLetters) {
     if (!scan) return RecordOf(std::move(name), std::move(path), FileOutcome::Failed, scan.error());
     FileRecord r;
     if (scan->changed || !scan->warning.empty()) {
@@ -60,6 +61,13 @@ FileRecord RecordOfScan(std::string name, std::string path, const Result<FileSca
     r.page = scan->page;
     r.length = scan->length;
     r.binary = scan->binary;
+    r.uncounted = scan->counts[0];
+    r.evidence = scan->evidence;
+    r.characters = scan->characters;
+    if (keepLetters) {
+        r.letters.assign(scan->counts.begin() + 1,
+                         scan->counts.begin() + 1 + kRusSlots + kEngSlots);
+    }
     return r;
 }
 
@@ -94,6 +102,7 @@ class SequentialCounter final : public FileCounter {
                       const StopFlag* stop, std::vector<FileRecord>& files) override {
         scanner_.SetStop(stop);
         scanner_.SetNgrams(st.ngrams.spec);
+        scanner_.ListCharacters(st.codePage.listCharacters);
         const std::size_t count = entries.size();
         FilesSeen seen;
         seen.Reserve(count);
@@ -117,7 +126,8 @@ class SequentialCounter final : public FileCounter {
                     continue;
                 }
             }
-            files[i] = RecordOfScan(std::move(entry.name), std::move(entry.path), scan);
+            files[i] = RecordOfScan(std::move(entry.name), std::move(entry.path), scan,
+                                    st.keepFileLetters);
             ApplyScan(st, std::move(scan), nullptr);
         }
         return true;
@@ -147,7 +157,7 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
     auto scan =
         counter.ScanOne(work.codePage, entry, observer ? observer->Progress() : nullptr, stop);
     if (StopRequested(stop)) return Stopped(out);
-    out.files.push_back(RecordOfScan(entry.name, entry.path, scan));
+    out.files.push_back(RecordOfScan(entry.name, entry.path, scan, work.keepFileLetters));
     Status s = ApplyScan(work, std::move(scan), nullptr);
     if (!s) {
         st.ClearFileCounts();
@@ -174,6 +184,10 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
 // Ends a run that took place: totalChars and the time.
 void Finish(StatsState& st, RunOutcome& out, std::chrono::steady_clock::time_point start) {
     out.errorPath.clear();
+    for (FileRecord& f : out.files) {
+        if (f.counted()) out.characters.Add(f.characters);
+        CharacterCounts().swap(f.characters);
+    }
     st.totalChars = SumOfTotals(st);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/character_tally.h"
 #include "core/code_page.h"
 #include "core/file_system.h"
 #include "core/progress.h"
+#include "core/reading_choice.h"
 #include "core/result.h"
 #include "core/scanner.h"
 #include "core/stats_state.h"
@@ -42,6 +45,19 @@ struct FileRecord {
     /// The system's text for a failed or skipped file; kChangedWhileRead or the source's warning
     /// for a changed one.
     std::string reason;
+    /// Characters in none of the classes (counted and changed files).
+    Count uncounted = 0;
+    /// How sure detection was of `page`; nothing when the page was chosen by hand.
+    std::optional<ReadingEvidence> evidence{};
+    /// The counts of its Russian and English letters, flat slots 1..59 at 0..58, when the run
+    /// keeps them (StatsState::keepFileLetters); empty otherwise.
+    std::vector<Count> letters{};
+    /// How far its letters lie from the run's (see FileDistances in results/file_distance.h),
+    /// once the front end that lists the distances has worked it out.
+    std::optional<double> distance{};
+    /// Every character of the file while the run lists them; the run adds them up into
+    /// RunOutcome::characters when it ends, and empties this.
+    CharacterCounts characters{};
 
     /// Whether the file's counts are in the run's totals (Counted or Changed).
     bool counted() const {
@@ -79,7 +95,9 @@ struct RunOutcome {
     bool stopped = false;
     std::string errorPath;          ///< the path the error is about (only on failure)
     std::vector<FileRecord> files;  ///< every file met, counted or not
-    double seconds = 0;             ///< elapsed time, monotonic clock (when the run took place)
+    /// Every character of the files counted, when CodePageChoice::listCharacters asked for them.
+    CharacterTally characters;
+    double seconds = 0;  ///< elapsed time, monotonic clock (when the run took place)
 
     bool tookPlace() const { return kind != RunKind::NothingChosen && error.ok(); }
     std::size_t counted() const;     ///< files whose counts are in the totals, changed ones too
@@ -93,7 +111,9 @@ struct RunOutcome {
 
 /// The records of files, for the counters and the run.
 /// A counted file (Counted, or Changed when it grew while read) or a failed one, from its scan.
-FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan);
+/// `keepLetters`: the record keeps the file's letter counts (StatsState::keepFileLetters).
+FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan,
+                        bool keepLetters = false);
 /// A Skipped or Failed entry, never opened; its strings move into the record.
 FileRecord RecordOfUnread(FolderEntry& entry);
 /// A file met before in the run under the name `firstPath`: Skipped, with "the same file as".

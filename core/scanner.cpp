@@ -6,24 +6,14 @@
 
 #include "core/detection.h"
 #include "core/read_exactly.h"
-#include "core/reading_plausibility.h"
+#include "core/reading_choice.h"
 #include "core/records.h"
 
 namespace tallix {
 
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
                         const ByteCounts& sampleCounts) {
-    bool highBytes = false;  // without them the sample is ASCII: Dos by the written rule
-    for (int b = 128; b < 256 && !highBytes; ++b) highBytes = sampleCounts[b] != 0;
-    if (!highBytes) return CodePage::Dos;
-    CodePage singleByte = IsDosCounts(sampleCounts) ? CodePage::Dos : CodePage::Win;
-    if (Koi8ReadingWins(sample, size, sampleCounts)) singleByte = CodePage::Koi8r;
-    const HighByteTable& shape = singleByte == CodePage::Dos     ? kDosHighBytes
-                                 : singleByte == CodePage::Koi8r ? kKoi8HighBytes
-                                                                 : kWinHighBytes;
-    if (IsUtf8Sample(sample, size) && Utf8ReadingWins(sample, size, sampleCounts, shape))
-        return CodePage::Utf8;
-    return singleByte;
+    return ChooseReading(sample, size, sampleCounts).page;
 }
 
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size) {
@@ -79,9 +69,11 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
     std::size_t size = *got;
     // The first block is exactly the detection sample.
     const std::size_t sampleSize = std::min(size, kBlockSize);
+    loop_.ListCharacters(listCharacters_);
     const FirstBlock first = loop_.BeginFile(buffer, sampleSize, autoCode, page);
     scan.page = first.page;
     scan.binary = first.binary;
+    scan.evidence = first.evidence;
     std::size_t counted = sampleSize;  // bytes of the piece in the buffer counted already
 
     std::int64_t shownMax = planned ? length : static_cast<std::int64_t>(size);
@@ -115,6 +107,8 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
     }
     scan.counts = loop_.Slots();
     scan.ngrams = loop_.TakeNgrams();
+    loop_.FinishRange(nullptr, 0);
+    scan.characters = loop_.Characters();
     return scan;
 }
 
@@ -135,6 +129,7 @@ Result<FileScan> ScanListed(FileSystem& fs, FileScanner& scanner, const CodePage
                             const FolderEntry& entry, ProgressSink* progress) {
     auto opened = fs.OpenListed(entry);
     if (!opened) return opened.status();
+    scanner.ListCharacters(choice.listCharacters);
     auto scan = scanner.Scan(**opened, choice.detect, choice.page, progress);
     if (scan) scan->identity = (*opened)->Identity();
     return scan;

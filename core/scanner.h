@@ -9,21 +9,21 @@
 
 #include "core/aligned_buffer.h"
 #include "core/byte_histogram.h"
+#include "core/character_tally.h"
 #include "core/code_page.h"
 #include "core/code_tables.h"
 #include "core/count_loop.h"
 #include "core/file_system.h"
 #include "core/ngrams.h"
 #include "core/progress.h"
+#include "core/reading_choice.h"
 #include "core/result.h"
 #include "core/stats_state.h"
 #include "core/stop_flag.h"
 
 namespace tallix {
 
-/// The code page detection settles on from a file's first bytes. The single-byte page is KOI8-R
-/// when Koi8ReadingWins, otherwise Dos or Win as IsDosCounts judges; the result is UTF-8 when
-/// IsUtf8Sample accepts the bytes and Utf8ReadingWins over that page, otherwise that page.
+/// The code page detection settles on from a file's first bytes: ChooseReading's page.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size);
 /// The same, given the byte counts of the sample's first min(size, 10000) bytes.
 CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
@@ -31,7 +31,7 @@ CodePage DetectCodePage(const std::uint8_t* sample, std::size_t size,
 
 /// The result of reading one whole file.
 struct FileScan {
-    SlotCounts counts{};
+    SlotCounts counts{};  ///< slot 0: the characters in none of the classes (see SlotCountsOf)
     CodePage page = CodePage::Win;
     std::int64_t length = 0;  ///< bytes read and counted
     bool binary = false;      ///< a NUL byte among the first 10000: probably not a text
@@ -43,6 +43,10 @@ struct FileScan {
     std::string warning;
     /// Its letter pairs or triples, when the scanner counts them (FileScanner::SetNgrams).
     NgramList ngrams;
+    /// How sure detection was of `page`; nothing when the page was chosen by hand.
+    std::optional<ReadingEvidence> evidence{};
+    /// Every character of the file, when the scanner lists them (FileScanner::ListCharacters).
+    CharacterCounts characters{};
 };
 
 /// Size of the blocks a file is read in.
@@ -83,9 +87,12 @@ class FileScanner {
     void SetStop(const StopFlag* stop) { stop_ = stop; }
     /// The n-grams the scans count beside the characters; none (the default) means none.
     void SetNgrams(NgramSpec spec) { loop_.SetNgrams(spec); }
+    /// Whether the scans also list every character (FileScan::characters).
+    void ListCharacters(bool list) { listCharacters_ = list; }
 
   private:
     const StopFlag* stop_ = nullptr;
+    bool listCharacters_ = false;
     AlignedBuffer buffer_;
     CountLoop loop_;
 };

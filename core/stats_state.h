@@ -35,6 +35,9 @@ struct StatsState {
     CodePageChoice codePage;    ///< detection on or off, and the page applied when off
     /// The letter pairs or triples of the run, when its spec asks for them.
     NgramTally ngrams;
+    /// A run keeps each counted file's letter counts (FileRecord::letters): the command line's
+    /// --distances.
+    bool keepFileLetters = false;
     Count totalChars = 0;  ///< counted characters of the last run
     Count fileTotal = 0;   ///< counted characters of the file counted last
     std::string filePath;

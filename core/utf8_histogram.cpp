@@ -14,6 +14,7 @@ constexpr std::size_t kRound = 16384;
 void Utf8Histogram::Clear() {
     bytes_.Clear();
     added_ = 0;
+    continuations_ = 0;
     last_ = 0;
 }
 
@@ -23,7 +24,7 @@ void Utf8Histogram::Add(const std::uint8_t* data, std::size_t size) {
     alignas(16) std::uint8_t packed[kRound];
     while (size > 0) {
         const std::size_t n = std::min(size, kRound);
-        bytes_.Add(packed, PackUtf8Codes(data, n, last_, packed));
+        bytes_.Add(packed, PackUtf8Codes(data, n, last_, packed, continuations_));
         last_ = data[n - 1];
         added_ += n;
         data += n;
@@ -41,7 +42,8 @@ ByteCounts Utf8Histogram::Totals() const {
             counted += codes[code];
         }
     }
-    totals[0] = added_ - counted;  // every byte that ends no counted character
+    // Every character without a cp1251 byte, each by its first byte.
+    totals[0] = added_ - continuations_ - counted;
     return totals;
 }
 

@@ -31,16 +31,22 @@ class Utf8Histogram {
     void StartAfter(std::uint8_t byteBefore) { last_ = byteBefore; }
     /// Counts data[0..size) as the continuation of what was added before.
     void Add(const std::uint8_t* data, std::size_t size);
-    /// Counts per code page 1251 byte of every character counted so far. Index 0 and the bytes
-    /// that no counted character has stay meaningless: map the totals through the Win table.
+    /// Counts per code page 1251 byte of every character counted so far; at index 0 the
+    /// characters that have no code page 1251 byte, each counted at its first byte (a byte
+    /// 0x80..0xBF begins no character), and the NUL characters. The bytes that no character has
+    /// stay 0: map the totals through the Win table.
     ByteCounts Totals() const;
+    /// Counts per Utf8Code (see core/utf8_pack.h) of the characters counted so far: U+0001..U+007F
+    /// and U+0400..U+047F; index 0 stays meaningless.
+    ByteCounts Codes() const { return bytes_.Totals(); }
     /// Bytes of UTF-8 added since Clear.
     std::uint64_t Added() const { return added_; }
 
   private:
     ByteHistogram bytes_;  // of Utf8Codes (see core/utf8_pack.h)
     std::uint64_t added_ = 0;
-    std::uint8_t last_ = 0;  // the byte before the next one to come
+    std::uint64_t continuations_ = 0;  // bytes 0x80..0xBF added
+    std::uint8_t last_ = 0;            // the byte before the next one to come
 };
 
 }  // namespace tallix

@@ -17,11 +17,12 @@ namespace {
 
 // One code at a time; writes out[n] even for a 0 so that there is no branch.
 std::size_t PackPlain(const std::uint8_t* data, std::size_t from, std::size_t size,
-                      std::uint8_t* out, std::size_t n) {
+                      std::uint8_t* out, std::size_t n, std::uint64_t& continuations) {
     for (std::size_t i = from; i < size; ++i) {
         const std::uint8_t c = Utf8Code(data[i - 1], data[i]);
         out[n] = c;
         n += c != 0;
+        continuations += (data[i] & 0xC0u) == 0x80u;
     }
     return n;
 }
@@ -59,15 +60,19 @@ inline __m128i Codes16(__m128i prev, __m128i cur, __m128i& keep) {
 
 // Codes 16 at a time, zeros kept: without a byte shuffle, leaving them out costs more than
 // counting them.
-std::size_t PackSse2(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t n) {
+std::size_t PackSse2(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t n,
+                     std::uint64_t& continuations) {
     std::size_t i = 1;
     for (; i + 16 <= size; i += 16, n += 16) {
         const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
         const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         __m128i keep;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), Codes16(prev, cur, keep));
+        const auto second =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(cur, Splat(0xC0))));
+        continuations += static_cast<unsigned>(__builtin_popcount(second));
     }
-    return PackPlain(data, i, size, out, n);
+    return PackPlain(data, i, size, out, n, continuations);
 }
 #endif
 
@@ -116,24 +121,37 @@ __attribute__((target("avx2,popcnt"))) inline std::size_t Gather16(__m128i v, un
 // the 32 bytes at i no more than i bytes are kept, and each store spans at most 8.
 __attribute__((target("avx2,popcnt"))) std::size_t PackAvx2(const std::uint8_t* data,
                                                             std::size_t size, std::uint8_t* out,
-                                                            std::size_t n) {
+                                                            std::size_t n,
+                                                            std::uint64_t& continuations) {
     std::size_t i = 1;
-    for (; i + 32 <= size; i += 32) {
-        const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
-        const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i second = _mm256_cmpgt_epi8(Splat32(0xC0), cur);
-        const __m256i ascii = _mm256_cmpgt_epi8(cur, Splat32(-1));
-        const __m256i afterD1 = _mm256_cmpeq_epi8(prev, Splat32(0xD1));
-        const __m256i afterLead =
-            _mm256_cmpeq_epi8(_mm256_or_si256(prev, Splat32(1)), Splat32(0xD1));
-        const __m256i up = _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
-        const __m256i keepMask = _mm256_or_si256(ascii, _mm256_and_si256(afterLead, second));
-        const __m256i codes = _mm256_and_si256(keepMask, _mm256_add_epi8(cur, up));
-        const auto keep = static_cast<unsigned>(_mm256_movemask_epi8(keepMask));
-        n = Gather16(_mm256_castsi256_si128(codes), keep & 0xFFFFu, out, n);
-        n = Gather16(_mm256_extracti128_si256(codes, 1), keep >> 16, out, n);
+    // The continuation bytes are counted in byte lanes (each 0x80..0xBF subtracts -1), added up
+    // every 255 steps, before a lane could overflow.
+    __m256i seconds = _mm256_setzero_si256();
+    while (i + 32 <= size) {
+        const std::size_t stepsEnd = i + 255 * 32 < size ? i + 255 * 32 : size;
+        __m256i lanes = _mm256_setzero_si256();
+        for (; i + 32 <= stepsEnd; i += 32) {
+            const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
+            const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+            const __m256i second = _mm256_cmpgt_epi8(Splat32(0xC0), cur);
+            const __m256i ascii = _mm256_cmpgt_epi8(cur, Splat32(-1));
+            const __m256i afterD1 = _mm256_cmpeq_epi8(prev, Splat32(0xD1));
+            const __m256i afterLead =
+                _mm256_cmpeq_epi8(_mm256_or_si256(prev, Splat32(1)), Splat32(0xD1));
+            const __m256i up = _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
+            const __m256i keepMask = _mm256_or_si256(ascii, _mm256_and_si256(afterLead, second));
+            const __m256i codes = _mm256_and_si256(keepMask, _mm256_add_epi8(cur, up));
+            const auto keep = static_cast<unsigned>(_mm256_movemask_epi8(keepMask));
+            lanes = _mm256_sub_epi8(lanes, second);
+            n = Gather16(_mm256_castsi256_si128(codes), keep & 0xFFFFu, out, n);
+            n = Gather16(_mm256_extracti128_si256(codes, 1), keep >> 16, out, n);
+        }
+        seconds = _mm256_add_epi64(seconds, _mm256_sad_epu8(lanes, _mm256_setzero_si256()));
     }
-    return PackPlain(data, i, size, out, n);
+    alignas(32) std::uint64_t sums[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), seconds);
+    continuations += sums[0] + sums[1] + sums[2] + sums[3];
+    return PackPlain(data, i, size, out, n, continuations);
 }
 
 // PackUtf8LetterCodes from data[1] on; every store stays inside out[0..size + 16).
@@ -175,19 +193,21 @@ bool HaveAvx2() {
 }  // namespace
 
 std::size_t PackUtf8Codes(const std::uint8_t* data, std::size_t size, std::uint8_t before,
-                          std::uint8_t* out, Utf8PackKernel kernel) {
+                          std::uint8_t* out, std::uint64_t& continuations, Utf8PackKernel kernel) {
     (void)kernel;  // one kernel only on some hosts
     if (size == 0) return 0;
     // The kernels start at data[1], which has a byte before it in data.
     out[0] = Utf8Code(before, data[0]);
     const std::size_t n = out[0] != 0;
+    continuations += (data[0] & 0xC0u) == 0x80u;
 #if defined(TALLIX_UTF8_AVX2)
-    if (kernel == Utf8PackKernel::Fastest && HaveAvx2()) return PackAvx2(data, size, out, n);
+    if (kernel == Utf8PackKernel::Fastest && HaveAvx2())
+        return PackAvx2(data, size, out, n, continuations);
 #endif
 #if defined(__SSE2__)
-    return PackSse2(data, size, out, n);
+    return PackSse2(data, size, out, n, continuations);
 #else
-    return PackPlain(data, 1, size, out, n);
+    return PackPlain(data, 1, size, out, n, continuations);
 #endif
 }
 

@@ -40,9 +40,11 @@ enum class Utf8PackKernel {
 /// Writes Utf8Code(data[i - 1], data[i]) for each i in order to out, `before` standing in front
 /// of data[0], and returns how many codes it wrote. Codes that are 0 may be left out (the AVX2
 /// kernel leaves out most of them), so the result lies between the number of codes that are not
-/// 0 and `size`. out must hold `size` bytes and may be written anywhere in [0, size).
+/// 0 and `size`. out must hold `size` bytes and may be written anywhere in [0, size). Adds the
+/// number of bytes 0x80..0xBF of data[0..size) to `continuations`.
 std::size_t PackUtf8Codes(const std::uint8_t* data, std::size_t size, std::uint8_t before,
-                          std::uint8_t* out, Utf8PackKernel kernel = Utf8PackKernel::Fastest);
+                          std::uint8_t* out, std::uint64_t& continuations,
+                          Utf8PackKernel kernel = Utf8PackKernel::Fastest);
 
 /// What the n-gram counter reads of UTF-8: Utf8Code(data[i - 1], data[i]) for each i in order,
 /// `before` standing in front of data[0], leaving out exactly the bytes that begin a Cyrillic

@@ -16,18 +16,26 @@ using tallix::fuzz::MemorySource;
 
 namespace {
 
+// Slot 0 holds the characters in none of the classes: in UTF-8 every character begins with a
+// byte other than 0x80..0xBF, and those that have no counted cp1251 byte are in slot 0.
 SlotCounts ReferenceCounts(const std::uint8_t* data, std::size_t size, CodePage page) {
     SlotCounts counts{};
     std::uint8_t before = 0;
+    std::int64_t characters = 0, counted = 0;
     for (std::size_t i = 0; i < size; ++i) {
         std::uint8_t b = data[i];
+        characters += page != CodePage::Utf8 || (b & 0xC0) != 0x80;
         if (page == CodePage::Utf8) {
             b = reference::Utf8CountedByte(before, data[i]);
             before = data[i];
             if (b == 0) continue;
         }
-        if (const int slot = TableFor(page)[b]; slot != 0) ++counts[static_cast<std::size_t>(slot)];
+        if (const int slot = TableFor(page)[b]; slot != 0) {
+            ++counts[static_cast<std::size_t>(slot)];
+            ++counted;
+        }
     }
+    counts[0] = characters - counted;
     return counts;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "results/evidence_json.h"
 #include "results/ngram_output.h"
 #include "results/run_json.h"
 #include "results/sort_order.h"
@@ -49,7 +50,7 @@ std::string FileObject(const FileRecord& f) {
     if (f.counted()) {
         s += ", \"code_page\": \"" + std::string(CodePageName(f.page)) +
              "\", \"bytes\": " + std::to_string(f.length) +
-             ", \"binary\": " + (f.binary ? "true" : "false");
+             ", \"binary\": " + (f.binary ? "true" : "false") + FileEvidenceMembers(f);
     }
     if (f.outcome != FileOutcome::Counted) s += ", \"reason\": " + JsonString(f.reason);
     return s + "}";
@@ -168,7 +169,7 @@ class PieceWriter {
 
 bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths,
                      const RunOutcome& outcome, const StatsState& st, const ResultLists& rows,
-                     LeftOut leftOut, const Comparison* compare) {
+                     LeftOut leftOut, const Comparison* compare, const std::string& lastMember) {
     Count classTotal[kClassCount] = {};
     for (int k = 0; k < kClassCount; ++k) {
         const CharClass c = kAllClasses[k];
@@ -200,6 +201,7 @@ bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths
     out += "  \"subfolders_left_out\": " + std::to_string(leftOut.subfolders) + ",\n";
     out += "  \"folder_links_not_followed\": " + std::to_string(leftOut.folderLinks) + ",\n";
     out += "  \"files_changed\": " + std::to_string(outcome.changed()) + ",\n";
+    out += RunEvidenceMembers(outcome);
     if (compare != nullptr) out += "  \"compare\": " + CompareObject(*compare) + ",\n";
     PieceWriter writer(sink);
     writer.Put(out);
@@ -212,12 +214,14 @@ bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths
     writer.Put(outcome.files.empty() ? "],\n" : "\n  ],\n");
     out.clear();
     const bool ngrams = st.ngrams.spec.on();
-    AppendArray(out, "characters", characters, !ngrams);
+    AppendArray(out, "characters", characters, !ngrams && lastMember.empty());
     if (ngrams) {
         const NgramComparison* ngramCompare =
             compare != nullptr && compare->ngrams ? &*compare->ngrams : nullptr;
-        out += "  \"ngrams\": " + NgramJsonObject(st.ngrams, ngramCompare) + "\n";
+        out += "  \"ngrams\": " + NgramJsonObject(st.ngrams, ngramCompare) +
+               (lastMember.empty() ? "\n" : ",\n");
     }
+    out += lastMember;
     out += "}\n";
     writer.Put(out);
     return writer.Flush();

@@ -49,8 +49,11 @@ using TextSink = std::function<bool(std::string_view)>;
 /// JsonOutput handed to `sink` as it is written, in pieces of some kilobytes, rather than made
 /// whole first: the output of a run over many files takes little memory. False as soon as the
 /// sink refuses a piece (nothing more is written then).
+/// `lastMember`, when not empty, is one more member after "characters" (a line, without comma:
+/// the listing of --all-characters).
 bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths,
                      const RunOutcome& outcome, const StatsState& st, const ResultLists& rows,
-                     LeftOut leftOut = {}, const Comparison* compare = nullptr);
+                     LeftOut leftOut = {}, const Comparison* compare = nullptr,
+                     const std::string& lastMember = {});
 
 }  // namespace tallix

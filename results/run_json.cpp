@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/char_class.h"
+#include "results/all_characters_json.h"
 #include "results/json_value.h"
 #include "results/ngram_output.h"
 #include "results/quoting.h"
@@ -34,12 +35,17 @@ constexpr Known kRunMembers[] = {{"version"},
                                  {"subfolders_left_out"},
                                  {"folder_links_not_followed"},
                                  {"files_changed"},
+                                 {"uncounted_chars", 3},
+                                 {"files_ambiguous", 3},
                                  {"compare"},
                                  {"files"},
                                  {"characters"},
-                                 {"ngrams", 2}};
-constexpr Known kFileMembers[] = {{"name"},  {"path"},   {"status"}, {"code_page"},
-                                  {"bytes"}, {"binary"}, {"reason"}};
+                                 {"ngrams", 2},
+                                 {"all_characters", 3}};
+constexpr Known kFileMembers[] = {
+    {"name"},         {"path"},       {"status"},     {"code_page"},
+    {"bytes"},        {"binary"},     {"reason"},     {"uncounted_chars", 3},
+    {"detection", 3}, {"letters", 3}, {"distance", 3}};
 constexpr Known kCharacterMembers[] = {
     {"class"},     {"label"},         {"count"},        {"share"},      {"best_share"},
     {"best_file"}, {"highest_share"}, {"letter_share"}, {"norm_share"}, {"difference"}};
@@ -123,7 +129,7 @@ Status ReadFile(const JsonValue& f, int version, RunJson& run) {
     const JsonValue* path = Member(f, "path", JsonValue::Kind::String);
     const JsonValue* status = Member(f, "status", JsonValue::Kind::String);
     if (!name || !path || !status) return Status::Error("has no name, path or status");
-    RunJsonFile file{name->string(), path->string(), status->string(), {}, {}, 0, false};
+    RunJsonFile file{name->string(), path->string(), status->string(), {}, {}, 0, false, {}};
     if (file.counted()) {
         const JsonValue* page = Member(f, "code_page", JsonValue::Kind::String);
         if (!page || !ReadCount(f, "bytes", file.bytes)) {
@@ -135,6 +141,9 @@ Status ReadFile(const JsonValue& f, int version, RunJson& run) {
             file.binary = b->boolean();
         }
         run.binaryFiles += file.binary;
+        auto evidence = ReadFileEvidence(f);
+        if (!evidence) return evidence.status();
+        file.evidence = std::move(*evidence);
     } else if (file.status != "failed" && file.status != "skipped") {
         return Status::Error("has an unknown status " + QuoteValue(file.status));
     }
@@ -289,6 +298,9 @@ Result<RunJson> ReadRunJson(std::string_view text) {
     if (Status s = ReadFiles(doc, *version, run); !s) return R(s);
     if (Status s = ReadCharacters(doc, *version, run); !s) return R(s);
     if (Status s = ReadNgramJson(doc, run.ngrams); !s) return R(s);
+    auto all = ReadAllCharacters(doc);
+    if (!all) return R::Error(all.error());
+    run.allCharacters = std::move(*all);
     return run;
 }
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "core/char_class.h"
+#include "core/character_tally.h"
 #include "core/code_tables.h"
 #include "core/result.h"
 #include "core/stats_state.h"
+#include "results/evidence_json.h"
 
 namespace tallix {
 
@@ -19,7 +21,10 @@ namespace tallix {
 /// which members the output has: a new member takes a new version, and ReadRunJson reads every
 /// version from 1 up to this one, each with its own members. Output written before the member
 /// "version" existed is version 1.
-inline constexpr int kRunJsonVersion = 2;
+/// Version 3 added what the counts leave out and how sure each reading is: "uncounted_chars"
+/// and "files_ambiguous" of the run, each file's "uncounted_chars" and "detection" (and, with
+/// --distances, its "letters" and "distance"), and with --all-characters "all_characters".
+inline constexpr int kRunJsonVersion = 3;
 
 /// One file as the JSON output of a run lists it.
 struct RunJsonFile {
@@ -33,6 +38,7 @@ struct RunJsonFile {
 
     /// Whether its counts are in the run's totals (counted or changed).
     bool counted() const { return status == "counted" || status == "changed"; }
+    FileEvidence evidence{};  ///< of a counted file
 };
 
 /// What the JSON output of a run (tallix-cli --format json) holds that a merge of runs needs:
@@ -60,6 +66,8 @@ struct RunJson {
         std::optional<std::int64_t> filesCounted, filesNotCounted, filesBinary, filesChanged;
     } stated;
     NgramTally ngrams;  ///< "ngrams" (version 2); spec off when the output carries none
+    /// Every character, when the run listed them (--all-characters).
+    std::optional<CharacterCounts> allCharacters;
 };
 
 /// Reads the JSON output of one run, of a version up to kRunJsonVersion or without one. Anything

@@ -24,6 +24,9 @@ FileRecord RecordOf(RunJsonFile f) {
     r.page = CodePageNamed(f.codePage).value_or(CodePage::Win);  // only counted files have one
     r.length = f.bytes;
     r.binary = f.binary;
+    r.uncounted = f.evidence.uncounted;
+    r.evidence = f.evidence.detection;
+    r.letters = std::move(f.evidence.letters);
     r.metBefore = r.outcome == FileOutcome::Skipped && f.reason.starts_with(SameFileText(""));
     r.reason = std::move(f.reason);
     return r;
@@ -91,6 +94,7 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
     st_.ngrams.spec = run.ngrams.spec;
     st_.ngrams.counts = std::move(ngrams);
 
+    if (run.allCharacters) out_.characters.Add(*run.allCharacters);
     inputs_.emplace_back(inputName);
     firstFiles_.push_back(out_.files.size());
     for (RunJsonFile& f : run.files) {

@@ -75,7 +75,7 @@ TEST_F(CliFaultsTest, TheReportIsSavedWhateverBecomesOfStandardOutput) {
         const ProcessResult r =
             RunWithFaults({"--report", report.string(), "--format", c.format, In()}, faults);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(testing::ReadAll(report), expected);
     }
 }

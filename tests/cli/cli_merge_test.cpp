@@ -159,9 +159,9 @@ TEST_F(MergeCliTest, InputsThatDoNotAddUpAreRefusedWithWhatIsWrong) {
          A + "\"best_share\": 33.3333, \"best_file\": \"b.txt\"",
          "does not add up: the character A of class eng has the best file 'b.txt', which is not "
          "a counted file"},
-        {"\"version\": 2,", "\"version\": 999,",
+        {"\"version\": 3,", "\"version\": 999,",
          "not the JSON output of tallix-cli (of format version 999, where this tallix-cli reads "
-         "versions 1 to 2 (written by a later tallix-cli?))"},
+         "versions 1 to 3 (written by a later tallix-cli?))"},
     };
     for (const Case& c : cases) {
         std::string edited = text;

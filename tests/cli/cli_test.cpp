@@ -131,7 +131,12 @@ TEST_F(CliTest, TextOutputIsTheReportInUtf8AndReportFileMatchesTheWindow) {
     EXPECT_EQ(saved, ExpectedReport(in_));
     EXPECT_EQ(r.out, ReportAsText(saved));
     EXPECT_NE(r.out.find("\n\x7F       -->   1"), std::string::npos);
-    EXPECT_TRUE(std::regex_match(r.err, kCaption)) << r.err;  // no progress bar off a terminal
+    // No progress bar off a terminal; the spaces and line ends are in none of the classes.
+    const std::string uncounted =
+        "tallix-cli: 9 characters in none of the classes, not counted; --all-characters lists "
+        "them\n";
+    ASSERT_EQ(r.err.substr(0, uncounted.size()), uncounted) << r.err;
+    EXPECT_TRUE(std::regex_match(r.err.substr(uncounted.size()), kCaption)) << r.err;
 }
 
 // As tee writes them: a device or a pipe has no file to replace, and is written directly.

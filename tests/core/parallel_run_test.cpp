@@ -18,7 +18,9 @@
 #include "platform/posix_file_system.h"
 #include "results/rows.h"
 #include "tests/reference/ngrams.h"
+#include "tests/reference/random_utf8.h"
 #include "tests/reference/russian_text.h"
+#include "tests/reference/utf8_characters.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/temp_folder.h"
@@ -36,8 +38,10 @@ struct Snapshot {
     std::vector<float> highest;
     Count totalChars = 0;
     CodePage page = CodePage::Win;
-    std::vector<std::string> files;  // name, outcome, reason, page, length
-    std::vector<std::string> cells;  // every cell of the six lists
+    std::vector<std::string> files;     // name, outcome, reason, page, length
+    std::vector<std::string> cells;     // every cell of the six lists
+    std::vector<std::string> evidence;  // uncounted characters and detection of each file
+    CharacterCounts characters;         // when the run lists them
     std::string error;
     std::vector<NgramCount> ngrams;
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
@@ -70,6 +74,16 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
         for (const ResultRow& r : rows)
             s.cells.insert(s.cells.end(), r.cells.begin(), r.cells.end());
     }
+    for (const FileRecord& f : out.files) {
+        std::string e = std::to_string(f.uncounted);
+        if (f.evidence) {
+            e += std::string("|") + CodePageName(f.evidence->page) + "|" +
+                 CodePageName(f.evidence->runnerUp) + "|" + std::to_string(f.evidence->margin) +
+                 (f.evidence->ambiguous ? "|ambiguous" : "");
+        }
+        s.evidence.push_back(e);
+    }
+    s.characters = out.characters.List();
     s.error = out.error.error();
     s.ngrams = st.ngrams.counts;
     return s;
@@ -154,11 +168,13 @@ class ParallelRunTest : public ::testing::Test {
         st.fileOpened = !folder;
         st.folderPath = dir_.string();
         st.filePath = file;
+        st.codePage.listCharacters = listCharacters_;
         const RunOutcome out = RunCountParallel(st, files_, jobs, nullptr, limits);
         return SnapshotOf(st, out);
     }
 
     static constexpr std::int64_t kChunk = 64 * 1024;
+    bool listCharacters_ = false;
     testing::TempFolder temp_;
     fs::path dir_;
     PosixFileSystem real_;
@@ -415,6 +431,34 @@ TEST_F(ParallelRunTest, EveryFileEndsAtItsLengthOnTheProgress) {
         const auto n = static_cast<std::int64_t>(lengths[i]);
         EXPECT_EQ(progress.seen[i + 1], std::make_pair(n, n)) << "after file " << i;
     }
+}
+
+// Every character of every file: the same on one thread and on several with long files in
+// chunks that cut sequences (broken ones too), and that of the plain decoder.
+TEST_F(ParallelRunTest, EveryCharacterListedAlikeOnAnyThreads) {
+    std::string valid;  // detection sees valid UTF-8; what follows its first 10000 bytes is not
+    while (valid.size() < 12000) valid += "Ёлки, \xD0\x81 и ёж — «съешь» ещё 😀! ";
+    const auto odd = reference::RandomUtf8(60000, 5);
+    std::string utf8 = valid + std::string(odd.begin(), odd.end());
+    Put("a-utf8.txt", utf8);
+    std::string win;
+    std::mt19937 rng(9);
+    for (int i = 0; i < 3 * kChunk; ++i) win += static_cast<char>(rng() % 64 + 192);
+    Put("b-win.txt", win);
+    listCharacters_ = true;
+    const Snapshot one = Run(1, ParallelLimits{kChunk, 0});
+    ASSERT_EQ(one.files.size(), 2u);
+    EXPECT_EQ(one.files[0].substr(0, 17), "a-utf8.txt|0||utf");
+    CharacterTally expected;
+    expected.Add(reference::Utf8Characters(std::vector<std::uint8_t>(utf8.begin(), utf8.end())));
+    ByteCounts bytes{};
+    CountBytesReference(reinterpret_cast<const std::uint8_t*>(win.data()), win.size(), bytes);
+    const CodePage winPage = CodePageNamed(one.files[1].substr(13, 3)).value_or(CodePage::Win);
+    expected.Add(SingleByteCharacters(bytes, winPage));
+    EXPECT_EQ(one.characters, expected.List());
+    for (unsigned jobs : {2u, 4u}) EXPECT_EQ(Run(jobs, ParallelLimits{kChunk, 0}), one) << jobs;
+    listCharacters_ = false;
+    EXPECT_TRUE(Run(4, ParallelLimits{kChunk, 0}).characters.empty());
 }
 
 }  // namespace

@@ -119,19 +119,17 @@ TEST(CaseBreaksOfTest, EachPageCountsItsOwn) {
     };
     const Case cases[] = {
         // "Привет" in KOI8-R reads "рТЙЧЕФ" as Win; Ё (F0) is a capital as Dos.
-        {"KOI8-R Привет", "\xF0\xD2\xC9\xD7\xC5\xD4", {1, 0, 0}},
+        {"KOI8-R Привет", "\xF0\xD2\xC9\xD7\xC5\xD4", {1, 0, 0, 0}},
         // "Привет" in cp1251 reads "оПХБЕР" as KOI8-R, and х (E5) then Є (F2) as Dos.
-        {"cp1251 Привет", "\xCF\xF0\xE8\xE2\xE5\xF2", {0, 1, 1}},
+        {"cp1251 Привет", "\xCF\xF0\xE8\xE2\xE5\xF2", {0, 1, 0, 1}},
         // KOI8-R р and П with a space or a no-break space between them.
-        {"a space between", "\xD2 \xF0", {0, 0, 0}},
-        {"a sign between", "\xD2\x9A\xF0", {0, 0, 0}},
+        {"a space between", "\xD2 \xF0", {0, 0, 0, 0}},
+        {"a sign between", "\xD2\x9A\xF0", {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const auto b = Bytes(c.bytes);
         const CaseBreaks got = CaseBreaksOf(b.data(), b.size());
-        EXPECT_EQ(got.win, c.breaks.win) << c.what;
-        EXPECT_EQ(got.dos, c.breaks.dos) << c.what;
-        EXPECT_EQ(got.koi8, c.breaks.koi8) << c.what;
+        EXPECT_EQ(got, c.breaks) << c.what;
     }
 }
 

@@ -32,8 +32,11 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
 SlotCounts ReferenceCounts(const std::vector<std::uint8_t>& bytes, bool win) {
     SlotCounts c{};
     for (std::uint8_t b : bytes) {
-        if (auto ref = Classify(b, win ? CodePage::Win : CodePage::Dos))
+        if (auto ref = Classify(b, win ? CodePage::Win : CodePage::Dos)) {
             ++c[FlatIndex(ref->cls, ref->slot)];
+        } else {
+            ++c[0];  // in none of the classes
+        }
     }
     return c;
 }

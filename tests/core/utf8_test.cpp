@@ -9,6 +9,7 @@
 #include "core/scanner.h"
 #include "core/utf8_histogram.h"
 #include "core/utf8_pack.h"
+#include "tests/reference/random_utf8.h"
 #include "tests/reference/russian_text.h"
 #include "tests/reference/utf8_counted_byte.h"
 #include "tests/support/file_bytes.h"
@@ -25,6 +26,9 @@ using testing::ProgressLog;
 constexpr CharClass R = CharClass::Rus, E = CharClass::Eng;
 
 // A plain decoder: code point by code point, each maximal invalid subpart skipped as a unit.
+// Slot 0 gets every character in none of the classes and every invalid subpart that begins with
+// a byte other than 0x80..0xBF (the characters are counted at their first byte, and such a byte
+// begins no character).
 SlotCounts ReferenceUtf8Counts(const std::vector<std::uint8_t>& s) {
     SlotCounts counts{};
     auto count = [&](char32_t cp) {
@@ -33,7 +37,7 @@ SlotCounts ReferenceUtf8Counts(const std::vector<std::uint8_t>& s) {
         if (cp >= 0x430 && cp <= 0x44F) flat = FlatIndex(R, static_cast<int>(cp - 0x42F));
         if (cp == 0x401 || cp == 0x451) flat = FlatIndex(R, 33);
         if (cp >= 33 && cp <= 127) flat = kWinTable[cp];
-        if (flat != 0) ++counts[flat];
+        ++counts[flat];
     };
     for (std::size_t i = 0; i < s.size();) {
         const std::uint8_t b = s[i];
@@ -55,6 +59,7 @@ SlotCounts ReferenceUtf8Counts(const std::vector<std::uint8_t>& s) {
             if (b == 0xF0) low = 0x90;
             if (b == 0xF4) high = 0x8F;
         } else {
+            if (b > 0xBF) ++counts[0];
             ++i;
             continue;
         }
@@ -64,65 +69,17 @@ SlotCounts ReferenceUtf8Counts(const std::vector<std::uint8_t>& s) {
             if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) break;
             cp = (cp << 6) | (c & 0x3F);
         }
-        if (k == length) count(cp);
+        if (k == length) {
+            count(cp);
+        } else {
+            ++counts[0];
+        }
         i += k;
     }
     return counts;
 }
 
 SlotCounts CountsOf(const Utf8Histogram& h) { return SlotCountsOf(h.Totals(), CodePage::Utf8); }
-
-// Random UTF-8-ish text: ASCII, Russian letters, other characters of every length, broken and
-// cut sequences, stray continuation bytes and bytes that never occur in UTF-8.
-std::vector<std::uint8_t> RandomUtf8(std::size_t pieces, unsigned seed) {
-    static const std::vector<std::string> kPieces = {"a",
-                                                     "Z",
-                                                     " ",
-                                                     "\r\n",
-                                                     "7",
-                                                     "~",
-                                                     "\x7F",
-                                                     "\t",
-                                                     "А",
-                                                     "я",
-                                                     "Ё",
-                                                     "ё",
-                                                     "Ж",
-                                                     "щ",
-                                                     "р",
-                                                     "П",
-                                                     "Ѐ",
-                                                     "ѐ",
-                                                     "Ґ",
-                                                     "є",
-                                                     "€",
-                                                     "😀",
-                                                     "é",
-                                                     "\xEF\xBB\xBF",
-                                                     "\xD0",
-                                                     "\xD1",
-                                                     "\x81",
-                                                     "\x91",
-                                                     "\xBF",
-                                                     "\x80",
-                                                     "\xC0\x80",
-                                                     "\xE0\x80\x80",
-                                                     "\xED\xA0\x80",
-                                                     "\xF4\x90\x80\x80",
-                                                     "\xF5",
-                                                     "\xFF",
-                                                     "\xE2\x82",
-                                                     "\xF0\x9F\x98",
-                                                     "\xD0\xD0",
-                                                     "\xD1\x41"};
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        const std::string& p = kPieces[rng() % kPieces.size()];
-        out.insert(out.end(), p.begin(), p.end());
-    }
-    return out;
-}
 
 TEST(Utf8HistogramTest, EveryPairOfBytesMatchesThePlainForm) {
     // Each (byte before, byte) pair alone among filler, where the 32-byte, the 16-byte and the
@@ -135,10 +92,16 @@ TEST(Utf8HistogramTest, EveryPairOfBytesMatchesThePlainForm) {
                 data[at] = static_cast<std::uint8_t>(a);
                 data[at + 1] = static_cast<std::uint8_t>(b);
                 ByteCounts expected{};
+                std::uint64_t characters = 1;  // each begins with a byte other than 0x80..0xBF
                 for (std::size_t i = 1; i < data.size(); ++i) {
-                    ++expected[reference::Utf8CountedByte(data[i - 1], data[i])];
+                    if (const auto c = reference::Utf8CountedByte(data[i - 1], data[i]))
+                        ++expected[c];
+                    characters += (data[i] & 0xC0) != 0x80;
                 }
                 ++expected['Q'];  // the first byte, after nothing
+                std::uint64_t withByte = 0;
+                for (std::size_t c = 1; c < 256; ++c) withByte += expected[c];
+                expected[0] = characters - withByte;
                 h.Clear();
                 h.Add(data.data(), data.size());
                 ASSERT_EQ(h.Totals(), expected) << "bytes " << a << ", " << b << " at " << at;
@@ -149,7 +112,7 @@ TEST(Utf8HistogramTest, EveryPairOfBytesMatchesThePlainForm) {
 
 TEST(Utf8HistogramTest, MatchesAPlainDecoderOverRandomSplits) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
-        const auto text = RandomUtf8(seed * 1500, seed);
+        const auto text = reference::RandomUtf8(seed * 1500, seed);
         const SlotCounts expected = ReferenceUtf8Counts(text);
 
         Utf8Histogram whole;
@@ -211,14 +174,19 @@ TEST(Utf8Pack, BothKernelsWriteEveryCodeInOrder) {
     auto check = [&](const std::vector<std::uint8_t>& data, std::size_t from, std::size_t size) {
         const std::uint8_t before = from > 0 ? data[from - 1] : 0x41;
         std::vector<std::uint8_t> expected;
+        std::uint64_t expectedContinuations = 0;
         for (std::size_t i = from; i < from + size; ++i) {
             const std::uint8_t c = Utf8Code(i > from ? data[i - 1] : before, data[i]);
             if (c != 0) expected.push_back(c);
+            expectedContinuations += data[i] >= 0x80 && data[i] <= 0xBF;
         }
         for (Utf8PackKernel kernel : {Utf8PackKernel::Fastest, Utf8PackKernel::Portable}) {
             std::vector<std::uint8_t> out(size);
+            std::uint64_t continuations = 0;
             const std::size_t n =
-                PackUtf8Codes(data.data() + from, size, before, out.data(), kernel);
+                PackUtf8Codes(data.data() + from, size, before, out.data(), continuations, kernel);
+            ASSERT_EQ(continuations, expectedContinuations)
+                << "size " << size << " from " << from << " kernel " << static_cast<int>(kernel);
             ASSERT_GE(n, expected.size());
             ASSERT_LE(n, size);
             out.resize(n);
@@ -299,7 +267,7 @@ TEST(Utf8HistogramTest, NamedTexts) {
         h.Add(bytes.data(), bytes.size());
         const SlotCounts got = CountsOf(h);
         Count total = 0;
-        for (Count n : got) total += n;
+        for (std::size_t i = 1; i < got.size(); ++i) total += got[i];
         EXPECT_EQ(total, c.total);
         for (const auto& [ref, n] : c.counts) EXPECT_EQ(got[FlatIndex(ref.cls, ref.slot)], n);
         EXPECT_EQ(got, ReferenceUtf8Counts(bytes));
@@ -380,8 +348,9 @@ TEST(Utf8Scan, OneTextInThreeCodePagesCountsTheSame) {
     EXPECT_EQ(st.codePage.page, CodePage::Utf8);
     const SlotCounts utf8Counts = st.fileCounts;
     EXPECT_EQ(st.fileTotal, [&] {
+        const SlotCounts reference = ReferenceUtf8Counts(utf8);
         Count t = 0;
-        for (Count n : ReferenceUtf8Counts(utf8)) t += n;
+        for (std::size_t i = 1; i < reference.size(); ++i) t += reference[i];
         return t;
     }());
     EXPECT_GT(st.FileCount(R, 33), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "core/records.h"
@@ -55,6 +56,14 @@ std::string FolderRunJson(const Comparison* compare = nullptr) {
     return JsonOutput({"/d", "/e"}, out, st, MachineRows(st), LeftOut{2, 1}, compare);
 }
 
+// The same output as version 1 wrote it: without the uncounted characters and the detection.
+std::string AsVersion1(const std::string& json) {
+    std::string s = std::regex_replace(
+        json, std::regex("  \"uncounted_chars\": [0-9]+,\n  \"files_ambiguous\": [0-9]+,\n"), "");
+    s = std::regex_replace(s, std::regex(", \"uncounted_chars\": [0-9]+, \"detection\": null"), "");
+    return std::regex_replace(s, std::regex("\"version\": 3,"), "\"version\": 1,");
+}
+
 // The output of a run over the one file /f "abc".
 std::string FileRunJson() {
     StatsState st;
@@ -103,16 +112,19 @@ TEST(RunJsonTest, ReadsBackWhatTheJsonOutputWrites) {
 
 // Stored outputs have no version, and a comparison adds members that a merge passes over.
 TEST(RunJsonTest, OutputWithoutVersionOrWithAComparisonReadsBack) {
-    const std::string json = FolderRunJson();
-    ASSERT_EQ(json.rfind("{\n  \"version\": 2,\n  \"path\": ", 0), 0u) << json.substr(0, 60);
-    const std::string unversioned = Replaced(json, "  \"version\": 2,\n", "");
+    ASSERT_EQ(FolderRunJson().rfind("{\n  \"version\": 3,\n  \"path\": ", 0), 0u);
+    const std::string json = AsVersion1(FolderRunJson());
+    ASSERT_EQ(json.rfind("{\n  \"version\": 1,\n  \"path\": ", 0), 0u) << json.substr(0, 60);
+    ASSERT_TRUE(ReadRunJson(json).ok()) << ReadRunJson(json).error();
+    const std::string unversioned = Replaced(json, "  \"version\": 1,\n", "");
     ASSERT_FALSE(unversioned.empty());
     const auto run = ReadRunJson(unversioned);
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_TRUE(CheckRunJson(*run).ok());
     // Output of the first tallix-cli with highest shares, before files could change.
-    const std::string first = Replaced(Replaced(FileRunJson(), "  \"version\": 2,\n", ""),
-                                       "  \"files_changed\": 0,\n", "");
+    const std::string first =
+        Replaced(Replaced(AsVersion1(FileRunJson()), "  \"version\": 1,\n", ""),
+                 "  \"files_changed\": 0,\n", "");
     ASSERT_FALSE(first.empty());
     ASSERT_TRUE(ReadRunJson(first).ok()) << ReadRunJson(first).error();
     EXPECT_TRUE(CheckRunJson(*ReadRunJson(first)).ok());
@@ -152,28 +164,31 @@ TEST(RunJsonTest, RefusesWhatIsNotARunsOutputAndSaysWhy) {
         {without("    {\"class\": \"eng\", \"label\": \"Q\", \"count\": 0, \"share\": 0, "
                  "\"best_share\": 0, \"best_file\": \"\", \"highest_share\": 0},\n"),
          "the character Q of class eng is missing"},
-        {Replaced(good, "\"version\": 2", "\"version\": 999"),
-         "of format version 999, where this tallix-cli reads versions 1 to 2 (written by a later "
+        {Replaced(good, "\"version\": 3", "\"version\": 999"),
+         "of format version 999, where this tallix-cli reads versions 1 to 3 (written by a later "
          "tallix-cli?)"},
-        {Replaced(good, "\"version\": 2", "\"version\": 0"),
-         "of format version 0, where this tallix-cli reads versions 1 to 2"},
-        {Replaced(good, "\"version\": 2", "\"version\": \"1\""),
+        {Replaced(good, "\"version\": 3", "\"version\": 0"),
+         "of format version 0, where this tallix-cli reads versions 1 to 3"},
+        {Replaced(good, "\"version\": 3", "\"version\": \"1\""),
          "\"version\" is a string, expected a number"},
         // A member the version does not have could carry counts that a merge would drop: the
         // n-grams came with version 2.
-        {Replaced(good, "\"version\": 2,", "\"version\": 1, \"ngrams\": [],"),
+        {Replaced(good, "\"version\": 3,", "\"version\": 1, \"ngrams\": [],"),
          "the run has a member 'ngrams', which version 1 of the output does not have"},
+        // Version 1 had no uncounted characters: a member of version 3 in it is refused.
+        {Replaced(AsVersion1(good), "\"version\": 1,", "\"version\": 1, \"uncounted_chars\": 0,"),
+         "the run has a member 'uncounted_chars', which version 1 of the output does not have"},
         {Replaced(good, "\"path\": \"/f\",", "\"path\": \"/g\","),
          "\"path\" is not the first of \"paths\""},
         {Replaced(good, "\"total_chars\": 0", "\"total_chars\": -1"),
          "no \"total_chars\" that is a whole number from 0"},
         {Replaced(good, "\"sign\": 0}", "\"sign\": 0, \"digit\": 0}"),
-         "\"totals\" has a member 'digit', which version 2 of the output does not have"},
+         "\"totals\" has a member 'digit', which version 3 of the output does not have"},
         {Replaced(good, "\"files_binary\": 0", "\"files_binary\": 1.5"),
          "\"files_binary\" is not a whole number from 0"},
         {Replaced(good, "\"label\": \"Q\", \"count\": 0,",
                   "\"label\": \"Q\", \"count\": 0, \"uncounted\": 1,"),
-         "a character has a member 'uncounted', which version 2 of the output does not have"},
+         "a character has a member 'uncounted', which version 3 of the output does not have"},
         {Replaced(good, "\"label\": \"Q\"", "\"label\": \"\\u001b]0;x\\u0007\""),
          "an unknown or repeated character $'\\033'']0;x'$'\\007' of class 'eng'"},
     };
@@ -190,8 +205,8 @@ TEST(RunJsonTest, RefusesFilesNoRunWritesNamingTheFile) {
     const std::string good = FolderRunJson();
     const std::string a = "{\"name\": \"a.txt\", \"path\": \"/d/a.txt\", \"status\": \"counted\"";
     const std::pair<std::string, std::string> cases[] = {
-        {Replaced(good, a, a + ", \"uncounted_chars\": 0"),
-         "file 1 (/d/a.txt) has a member 'uncounted_chars', which version 2 of the output does not "
+        {Replaced(AsVersion1(good), a, a + ", \"uncounted_chars\": 0"),
+         "file 1 (/d/a.txt) has a member 'uncounted_chars', which version 1 of the output does not "
          "have"},
         {Replaced(good, a,
                   "{\"name\": \"a.txt\", \"path\": \"/d/a.txt\", \"status\": \"gone\\u001b\""),
