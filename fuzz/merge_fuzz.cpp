@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/records.h"
@@ -68,13 +69,11 @@ std::string OutputOf(const Shard& shard, std::size_t index) {
     for (const File& f : shard.files) {
         st.curFileName = f.name;
         TakeFileCounts(st, f.counts);
-        out.files.push_back({f.name,
-                             "/s" + std::to_string(index) + "/" + f.name,
-                             FileOutcome::Counted,
-                             {},
-                             CodePage::Win,
-                             f.chars,
-                             false});
+        FileRecord record;
+        record.name = f.name;
+        record.path = "/s" + std::to_string(index) + "/" + f.name;
+        record.length = f.chars;
+        out.files.push_back(std::move(record));
     }
     st.totalChars = SumOfTotals(st);
     return JsonOutput({"/s" + std::to_string(index)}, out, st, MachineRows(st));

@@ -63,10 +63,12 @@ QString NotCountedText(const RunOutcome& outcome, int maxListed) {
 QString PagesReadText(const RunOutcome& outcome, bool detected) {
     std::array<std::size_t, kCodePageCount> perPage{};
     std::size_t counted = 0;
+    std::size_t ambiguous = 0;
     for (const FileRecord& f : outcome.files) {
         if (!f.counted()) continue;
         ++perPage[static_cast<std::size_t>(f.page)];
         ++counted;
+        if (f.evidence && f.evidence->ambiguous) ++ambiguous;
     }
     if (counted == 0) return {};
     const QString how = detected ? WindowText(QT_TRANSLATE_NOOP("tallix", "определена"))
@@ -74,8 +76,13 @@ QString PagesReadText(const RunOutcome& outcome, bool detected) {
     if (outcome.kind != RunKind::Folder) {
         for (const CodePageInfo& info : kCodePages) {
             if (perPage[static_cast<std::size_t>(info.page)] == 0) continue;
-            return WindowText(QT_TRANSLATE_NOOP("tallix", "Файл прочитан в кодировке %1 (%2)."))
-                .arg(QString::fromUtf8(info.menuCaption), how);
+            QString text =
+                WindowText(QT_TRANSLATE_NOOP("tallix", "Файл прочитан в кодировке %1 (%2)."))
+                    .arg(QString::fromUtf8(info.menuCaption), how);
+            if (ambiguous > 0)
+                text +=
+                    WindowText(QT_TRANSLATE_NOOP("tallix", " Кодировка определена неуверенно."));
+            return text;
         }
     }
     QStringList pages;
@@ -83,8 +90,13 @@ QString PagesReadText(const RunOutcome& outcome, bool detected) {
         const std::size_t n = perPage[static_cast<std::size_t>(info.page)];
         if (n > 0) pages << QStringLiteral("%1 %2").arg(QString::fromUtf8(info.menuCaption)).arg(n);
     }
-    return WindowText(QT_TRANSLATE_NOOP("tallix", "Прочитано файлов: %1 (%2), кодировка %3."))
-        .arg(QString::number(counted), pages.join(QStringLiteral(", ")), how);
+    QString text =
+        WindowText(QT_TRANSLATE_NOOP("tallix", "Прочитано файлов: %1 (%2), кодировка %3."))
+            .arg(QString::number(counted), pages.join(QStringLiteral(", ")), how);
+    if (ambiguous > 0)
+        text += WindowText(QT_TRANSLATE_NOOP("tallix", " Определены неуверенно: %1."))
+                    .arg(QString::number(ambiguous));
+    return text;
 }
 
 }  // namespace tallix

@@ -40,8 +40,8 @@ QString FatalRunText(const RunOutcome& outcome);
 QString NotCountedText(const RunOutcome& outcome, int maxListed = 25);
 
 /// How the counted files of a run were read: for a file its code page, for a folder how many
-/// files each page; and whether the pages were detected or the menu's page applied (`detected`).
-/// Empty when no file was counted.
+/// files each page; and whether the pages were detected or the menu's page applied (`detected`),
+/// with how many readings detection found ambiguous. Empty when no file was counted.
 QString PagesReadText(const RunOutcome& outcome, bool detected);
 
 }  // namespace tallix

@@ -120,6 +120,14 @@
         <translation>Files read: %1 (%2), code page %3.</translation>
     </message>
     <message>
+        <source> Кодировка определена неуверенно.</source>
+        <translation> The detection was uncertain.</translation>
+    </message>
+    <message>
+        <source> Определены неуверенно: %1.</source>
+        <translation> Uncertain detections: %1.</translation>
+    </message>
+    <message>
         <source>Пожалуйста откройте какой-нибудь файл</source>
         <translation>Please open a file</translation>
     </message>

@@ -131,6 +131,17 @@ class WindowChartTest : public QObject {
         QCOMPARE(chart->ReadText(),
                  QString("Прочитано файлов: 3 (Win 1, Dos 2), кодировка определена."));
         QVERIFY(chart->SavedTitle().startsWith(folder.path()));
+        // A reading detection is not sure of is marked, for a file and within a folder.
+        QVERIFY(testing::WriteBytes(folder.filePath("d.txt"), QByteArray("\xe0\xe0\xc0\r\n")));
+        w.form.StartRun();
+        QCOMPARE(chart->ReadText(), QString("Прочитано файлов: 4 (Win 2, Dos 2), кодировка "
+                                            "определена. Определены неуверенно: 1."));
+        w.form.stats().folderOpened = false;
+        w.form.stats().fileOpened = true;
+        w.form.stats().filePath = folder.filePath("d.txt").toStdString();
+        w.form.StartRun();
+        QCOMPARE(chart->ReadText(), QString("Файл прочитан в кодировке Win (определена). "
+                                            "Кодировка определена неуверенно."));
     }
 
     void aFailedRunKeepsThePreviousChart() {
