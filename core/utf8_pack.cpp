@@ -117,6 +117,24 @@ __attribute__((target("avx2,popcnt"))) inline std::size_t Gather16(__m128i v, un
     return n + static_cast<std::size_t>(__builtin_popcount(high));
 }
 
+// The codes of 32 bytes `cur` after the bytes `prev` (each one byte earlier): an ASCII byte is
+// its own code, the second byte of a D0 or D1 pair its code (the D1 ones 0x40 up), other bytes 0.
+struct Codes32 {
+    __m256i codes;
+    __m256i coded;   // 0xFF where a byte has a code
+    __m256i second;  // 0xFF where a byte is 0x80..0xBF
+};
+
+__attribute__((target("avx2,popcnt"))) inline Codes32 CodesOf(__m256i prev, __m256i cur) {
+    const __m256i second = _mm256_cmpgt_epi8(Splat32(0xC0), cur);
+    const __m256i ascii = _mm256_cmpgt_epi8(cur, Splat32(-1));
+    const __m256i afterD1 = _mm256_cmpeq_epi8(prev, Splat32(0xD1));
+    const __m256i afterLead = _mm256_cmpeq_epi8(_mm256_or_si256(prev, Splat32(1)), Splat32(0xD1));
+    const __m256i up = _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
+    const __m256i coded = _mm256_or_si256(ascii, _mm256_and_si256(afterLead, second));
+    return {_mm256_and_si256(coded, _mm256_add_epi8(cur, up)), coded, second};
+}
+
 // From data[1] on, n bytes being in out already. Every store stays inside out[0..size): before
 // the 32 bytes at i no more than i bytes are kept, and each store spans at most 8.
 __attribute__((target("avx2,popcnt"))) std::size_t PackAvx2(const std::uint8_t* data,
@@ -133,18 +151,11 @@ __attribute__((target("avx2,popcnt"))) std::size_t PackAvx2(const std::uint8_t* 
         for (; i + 32 <= stepsEnd; i += 32) {
             const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
             const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-            const __m256i second = _mm256_cmpgt_epi8(Splat32(0xC0), cur);
-            const __m256i ascii = _mm256_cmpgt_epi8(cur, Splat32(-1));
-            const __m256i afterD1 = _mm256_cmpeq_epi8(prev, Splat32(0xD1));
-            const __m256i afterLead =
-                _mm256_cmpeq_epi8(_mm256_or_si256(prev, Splat32(1)), Splat32(0xD1));
-            const __m256i up = _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
-            const __m256i keepMask = _mm256_or_si256(ascii, _mm256_and_si256(afterLead, second));
-            const __m256i codes = _mm256_and_si256(keepMask, _mm256_add_epi8(cur, up));
-            const auto keep = static_cast<unsigned>(_mm256_movemask_epi8(keepMask));
-            lanes = _mm256_sub_epi8(lanes, second);
-            n = Gather16(_mm256_castsi256_si128(codes), keep & 0xFFFFu, out, n);
-            n = Gather16(_mm256_extracti128_si256(codes, 1), keep >> 16, out, n);
+            const Codes32 c = CodesOf(prev, cur);
+            const auto keep = static_cast<unsigned>(_mm256_movemask_epi8(c.coded));
+            lanes = _mm256_sub_epi8(lanes, c.second);
+            n = Gather16(_mm256_castsi256_si128(c.codes), keep & 0xFFFFu, out, n);
+            n = Gather16(_mm256_extracti128_si256(c.codes, 1), keep >> 16, out, n);
         }
         seconds = _mm256_add_epi64(seconds, _mm256_sad_epu8(lanes, _mm256_setzero_si256()));
     }
@@ -164,14 +175,7 @@ __attribute__((target("avx2,popcnt"))) std::size_t LetterCodesAvx2(const std::ui
         const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
         const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
-        const __m256i second = _mm256_cmpgt_epi8(Splat32(0xC0), cur);
-        const __m256i ascii = _mm256_cmpgt_epi8(cur, Splat32(-1));
-        const __m256i afterD1 = _mm256_cmpeq_epi8(prev, Splat32(0xD1));
-        const __m256i afterLead =
-            _mm256_cmpeq_epi8(_mm256_or_si256(prev, Splat32(1)), Splat32(0xD1));
-        const __m256i up = _mm256_and_si256(_mm256_and_si256(afterD1, second), Splat32(0x40));
-        const __m256i coded = _mm256_or_si256(ascii, _mm256_and_si256(afterLead, second));
-        const __m256i codes = _mm256_and_si256(coded, _mm256_add_epi8(cur, up));
+        const __m256i codes = CodesOf(prev, cur).codes;
         const __m256i lead = _mm256_cmpeq_epi8(_mm256_or_si256(cur, Splat32(1)), Splat32(0xD1));
         const __m256i pairs = _mm256_and_si256(lead, _mm256_cmpgt_epi8(Splat32(0xC0), next));
         const auto keep = ~static_cast<unsigned>(_mm256_movemask_epi8(pairs));

@@ -28,14 +28,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "present/locale_number_format.h"
 #include "present/window_text.h"
 #include "results/fit_text.h"
 
 namespace tallix {
 
 namespace {
-
-NumberFormat LocaleFormat() { return NumberFormat{QLocale().decimalPoint().toStdString()}; }
 
 std::size_t ClassIndex(CharClass c) { return c == CharClass::Rus ? 0 : 1; }
 
@@ -218,7 +217,7 @@ void ChartPage::SetOrder(BarOrder order) {
 QString ChartPage::ToolTipOf(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= bars_.size()) return {};
     const LetterBar& bar = bars_[static_cast<std::size_t>(index)];
-    const NumberFormat format = LocaleFormat();
+    const NumberFormat format = LocaleNumberFormat();
     const QString share = QString::fromStdString(DecimalText(bar.share, 2, format));
     const QString label = QString::fromStdString(bar.label);
     const QString count = QString::fromStdString(CountText(bar.count));
@@ -234,7 +233,7 @@ QString ChartPage::FitLineText(const LetterFit& fit) const {
         return shown_ == CharClass::Rus ? tr("Русских букв в тексте нет")
                                         : tr("Английских букв в тексте нет");
     }
-    const NumberFormat format = LocaleFormat();
+    const NumberFormat format = LocaleNumberFormat();
     const auto decimal = [&format](double value, int places) {
         return QString::fromStdString(DecimalText(value, places, format));
     };

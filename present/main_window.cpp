@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
@@ -29,6 +28,7 @@
 #include "present/chart_page.h"
 #include "present/client_area.h"
 #include "present/layout_fonts.h"
+#include "present/locale_number_format.h"
 #include "present/menu_bar_style.h"
 #include "present/message_boxes.h"
 #include "present/ngram_page.h"
@@ -256,10 +256,6 @@ bool MainWindow::Load() {
     return true;
 }
 
-NumberFormat MainWindow::LocaleNumberFormat() {
-    return NumberFormat{QLocale().decimalPoint().toStdString()};
-}
-
 void MainWindow::UpdateClock() {
     const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     if (clock_->text() != now) clock_->setText(now);
@@ -381,8 +377,8 @@ RunOutcome MainWindow::CountOffThread() {
     // is over, and not at all when it is stopped.
     StatsState work = state_;
     // Pairs and triples only when asked for: they cost the run more than its characters.
-    work.ngrams.Reset(menus_.ngramsItem->isChecked() ? NgramSpec{3, NgramScope::Word, true}
-                                                     : NgramSpec{});
+    work.ngrams.Reset(menus_.ngramsItem->isChecked() ? NgramMode{3, NgramScope::Word, true}
+                                                     : NgramMode{});
     RunOutcome outcome;
     const RunThreads threads = ThreadsOfRun(services_.jobs);
     try {

@@ -62,8 +62,6 @@ class MainWindow final : public QMainWindow {
     StatsState& stats() { return state_; }
     const StatsState& stats() const { return state_; }
     MessageBoxes& messageBoxes() const { return *services_.boxes; }
-    /// Numbers as the user's locale writes them (its decimal separator).
-    static NumberFormat LocaleNumberFormat();
 
     QTabBar* pageTabs() const { return pageTabs_; }
     /// The page frames: 0 the general page, 1 the details page, 2 the chart page, 3 the page of

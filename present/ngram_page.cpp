@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -15,18 +14,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "present/locale_number_format.h"
 #include "present/main_menus.h"
 #include "present/pair_map.h"
 #include "present/window_text.h"
 #include "results/ngram_output.h"
 
 namespace tallix {
-
-namespace {
-
-NumberFormat LocaleFormat() { return NumberFormat{QLocale().decimalPoint().toStdString()}; }
-
-}  // namespace
 
 NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("NgramPage"));
@@ -83,7 +77,7 @@ NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
 
 void NgramPage::SetRun(const NgramTally& ngrams) {
     hasRun_ = true;
-    counted_ = ngrams.spec.on() && ngrams.spec.n == 3 && ngrams.spec.withPairs;
+    counted_ = ngrams.mode.on() && ngrams.mode.n == 3 && ngrams.mode.withPairs;
     ngrams_ = counted_ ? ngrams : NgramTally{};
     Redraw();
 }
@@ -121,7 +115,7 @@ void NgramPage::Redraw() {
     }
     map_->SetPairs(shown_, std::move(pairs));
     int shown = 0;
-    for (const NgramRow& row : NgramRows(ngrams_, LocaleFormat())) {
+    for (const NgramRow& row : NgramRows(ngrams_, LocaleNumberFormat())) {
         if (row.cls != shown_) continue;
         if (shown++ == kTriplesShown) break;
         auto* item = new QTreeWidgetItem(triples_);

@@ -2,13 +2,13 @@
 
 #include <QHelpEvent>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
+#include "present/locale_number_format.h"
 #include "results/comparison.h"
 #include "results/number_text.h"
 
@@ -20,8 +20,6 @@ constexpr int kLabelWidth = 16;  // room for the letters of the rows and the col
 constexpr int kScaleWidth = 64;  // the scale and its texts, right of the grid
 const QColor kNone(255, 255, 255);
 const QColor kMost(8, 48, 107);
-
-NumberFormat LocaleFormat() { return NumberFormat{QLocale().decimalPoint().toStdString()}; }
 
 // From white to dark blue; the square root shows the many rare pairs apart from none.
 QColor ColourOf(double fraction) {
@@ -95,7 +93,7 @@ QString PairMap::ToolTipOf(int row, int column) const {
     const NgramCount count = CountAt(row, column);
     const std::string text =
         LabelUtf8(cls_, SlotAt(row)) + LabelUtf8(cls_, SlotAt(column)) + ": " + CountText(count) +
-        ", " + ShareText(count, std::max<NgramCount>(total_, 1), LocaleFormat()) + " %";
+        ", " + ShareText(count, std::max<NgramCount>(total_, 1), LocaleNumberFormat()) + " %";
     return QString::fromStdString(text);
 }
 
@@ -151,7 +149,7 @@ void PairMap::paintEvent(QPaintEvent*) {
     painter.fillRect(bar, gradient);
     painter.setPen(Qt::black);
     painter.drawRect(bar.adjusted(0, 0, -1, -1));
-    const NumberFormat format = LocaleFormat();
+    const NumberFormat format = LocaleNumberFormat();
     const QString topText =
         QString::fromStdString(TrimmedDecimal(top_, format, 2)) + QStringLiteral(" %");
     painter.drawText(QRect(bar.right() + 3, bar.top(), kScaleWidth - 26, 14),
