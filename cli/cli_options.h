@@ -31,7 +31,7 @@ struct CliOptions {
     std::optional<std::string> compare;
     OutputFormat format = OutputFormat::Text;
     /// --ngrams N and --ngram-scope: the letter pairs or triples counted beside the characters.
-    NgramSpec ngrams;
+    NgramMode ngrams;
     bool ngramScopeGiven = false;
     /// --all-characters: every character the texts contain, in place of the classes in text
     /// and CSV, as "all_characters" besides them in JSON.

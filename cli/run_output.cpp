@@ -170,8 +170,8 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
     const Comparison* compare = comparison ? &*comparison : nullptr;
     if (const NgramComparison* ngrams = NgramsOf(compare); ngrams && !ngrams->comparable) {
         const std::string carried =
-            ngrams->normSpec.on()
-                ? NgramSpecText(ngrams->normSpec) + ", not " + NgramSpecText(st.ngrams.spec)
+            ngrams->normMode.on()
+                ? NgramModeText(ngrams->normMode) + ", not " + NgramModeText(st.ngrams.mode)
                 : std::string("no n-grams");
         std::fprintf(stderr, "%s: warning: the norm %s carries %s: the n-grams are not compared\n",
                      kProgram, QuoteName(*options.compare).c_str(), carried.c_str());
@@ -192,7 +192,7 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
         case OutputFormat::Csv:
             text = options.allCharacters ? CharacterListCsv(characters)
                    : options.distances   ? DistanceListCsv(out, distances)
-                   : st.ngrams.spec.on() ? NgramCsvOutput(st.ngrams, NgramsOf(compare))
+                   : st.ngrams.mode.on() ? NgramCsvOutput(st.ngrams, NgramsOf(compare))
                                          : CsvOutput(MachineRows(st), compare);
             break;
         case OutputFormat::Json:

@@ -33,7 +33,7 @@ struct ChunkBoard::Job {
     bool changed = false;  // set by the last chunk, which looks past the end
     std::atomic<std::int64_t> bytesDone{0};
     // The n-grams: of the finished chunks (dense), and every chunk's edge, joined at the end.
-    NgramSpec ngramSpec;
+    NgramMode ngramMode;
     std::vector<NgramCount> ngrams;
     std::vector<NgramEdge> edges;
 
@@ -109,7 +109,7 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
         const std::int64_t from = begin - static_cast<std::int64_t>(beforeSize);
         if (Status s = ReadExactlyAt(*job.source, before, beforeSize, from); !s) return s;
     }
-    tools.loop.SetNgrams(job.ngramSpec);
+    tools.loop.SetNgrams(job.ngramMode);
     tools.loop.ListCharacters(job.listCharacters);
     tools.loop.BeginRange(job.page, begin, before, beforeSize);
     for (std::int64_t at = begin; at < end;) {
@@ -126,7 +126,7 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
         at += static_cast<std::int64_t>(want);
         job.bytesDone.fetch_add(static_cast<std::int64_t>(want), std::memory_order_relaxed);
     }
-    if (job.ngramSpec.on() && job.page == CodePage::Utf8 && end < job.length) {
+    if (job.ngramMode.on() && job.page == CodePage::Utf8 && end < job.length) {
         // The byte after the chunk completes a letter its end cut.
         if (Status s = ReadExactlyAt(*job.source, buffer, 1, end); !s) return s;
         tools.loop.EndRange(buffer, 1);
@@ -160,9 +160,9 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
     job->source = &file;
     job->length = file.Length();
     job->chunks = (job->length + chunkBytes_ - 1) / chunkBytes_;
-    job->ngramSpec = tools.loop.Ngrams();
-    if (job->ngramSpec.on()) {
-        job->ngrams.assign(NgramSlotsOf(job->ngramSpec), 0);
+    job->ngramMode = tools.loop.Ngrams();
+    if (job->ngramMode.on()) {
+        job->ngrams.assign(NgramSlotsOf(job->ngramMode), 0);
         job->edges.resize(static_cast<std::size_t>(job->chunks));
     }
     FileScan scan;
@@ -219,8 +219,8 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
     if (job->errorChunk >= 0) return job->error;
     scan.changed = job->changed;
     scan.counts = SlotCountsOf(job->bytes, job->page);
-    if (job->ngramSpec.on()) {
-        JoinNgramRanges(job->ngramSpec, job->edges, job->ngrams);
+    if (job->ngramMode.on()) {
+        JoinNgramRanges(job->ngramMode, job->edges, job->ngrams);
         scan.ngrams = ListOf(job->ngrams);
     }
     if (job->listCharacters) {

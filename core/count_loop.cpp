@@ -26,9 +26,9 @@ FirstBlock CountLoop::BeginFile(const std::uint8_t* block, std::size_t size, boo
         decode_ = page_ == CodePage::Utf8;
         if (!decode_) {
             onlySample_ = true;
-            countsNgrams_ = ngramSpec_.on();
+            countsNgrams_ = ngramMode_.on();
             if (countsNgrams_) {
-                ngrams_.Start(ngramSpec_, page_);
+                ngrams_.Start(ngramMode_, page_);
                 ngrams_.Add(block, size);
             }
             listing_ = false;
@@ -57,12 +57,12 @@ void CountLoop::BeginRange(CodePage page, std::int64_t offset, const std::uint8_
     page_ = page;
     onlySample_ = false;
     decode_ = page == CodePage::Utf8;
-    countsNgrams_ = ngramSpec_.on();
+    countsNgrams_ = ngramMode_.on();
     if (countsNgrams_) {
         if (offset > 0) {
-            ngrams_.StartRange(ngramSpec_, page, &byteBefore, 1);
+            ngrams_.StartRange(ngramMode_, page, &byteBefore, 1);
         } else {
-            ngrams_.Start(ngramSpec_, page);
+            ngrams_.Start(ngramMode_, page);
         }
     }
     if (!decode_) {

@@ -75,8 +75,8 @@ class CountLoop {
 
     /// The letter pairs or triples counted beside the characters from the next range on; none
     /// (the default) costs a range nothing but one test.
-    void SetNgrams(NgramSpec spec) { ngramSpec_ = spec; }
-    NgramSpec Ngrams() const { return ngramSpec_; }
+    void SetNgrams(NgramMode mode) { ngramMode_ = mode; }
+    NgramMode Ngrams() const { return ngramMode_; }
     /// Ends a range that ends inside its file: `after` holds the byte after it (none at the
     /// file's end), which completes a UTF-8 letter the range's end cut.
     void EndRange(const std::uint8_t* after, std::size_t size);
@@ -93,7 +93,7 @@ class CountLoop {
     // The counts of a detection sample, while nothing was added after it: most small files.
     ByteCounts sample_{};
     bool onlySample_ = false;
-    NgramSpec ngramSpec_;
+    NgramMode ngramMode_;
     bool countsNgrams_ = false;  // the range counts n-grams
     NgramCounter ngrams_;
     bool listCharacters_ = false;

@@ -175,9 +175,9 @@ void CountLetters(const std::uint8_t* data, std::size_t size, const std::uint8_t
 NgramCounter::NgramCounter() = default;
 NgramCounter::~NgramCounter() = default;
 
-void NgramCounter::Start(NgramSpec spec, CodePage page) {
-    pairs_ = spec.n == 2 && spec.scope == NgramScope::Word;
-    const std::size_t size = pairs_ ? std::size_t{1} << 16 : std::size_t{1} << (kIdBits * spec.n);
+void NgramCounter::Start(NgramMode mode, CodePage page) {
+    pairs_ = mode.n == 2 && mode.scope == NgramScope::Word;
+    const std::size_t size = pairs_ ? std::size_t{1} << 16 : std::size_t{1} << (kIdBits * mode.n);
     if (table_.size() != size) {
         table_.assign(size, 0);
     } else if (unfolded_ != 0) {
@@ -188,7 +188,7 @@ void NgramCounter::Start(NgramSpec spec, CodePage page) {
     recalling_ = true;
     folded_.clear();
     unfolded_ = 0;
-    spec_ = spec;
+    mode_ = mode;
     utf8_ = page == CodePage::Utf8;
     byteIds_ = utf8_ ? kUtf8CodeIds.ids.data() : IdsFor(page).ids.data();
     if (utf8_ && ids_.empty()) ids_.resize(kRound + 16);
@@ -200,9 +200,9 @@ void NgramCounter::Start(NgramSpec spec, CodePage page) {
     skipSecond_ = false;
 }
 
-void NgramCounter::StartRange(NgramSpec spec, CodePage page, const std::uint8_t* before,
+void NgramCounter::StartRange(NgramMode mode, CodePage page, const std::uint8_t* before,
                               std::size_t size) {
-    Start(spec, page);
+    Start(mode, page);
     headsOpen_ = true;
     // A character of two bytes whose first byte lies before the range belongs to the range
     // before; every letter of UTF-8 has at most two.
@@ -213,10 +213,10 @@ void NgramCounter::StartRange(NgramSpec spec, CodePage page, const std::uint8_t*
 }
 
 void NgramCounter::NoteHeads(const std::uint8_t* data, std::size_t size, const std::uint8_t* ids) {
-    const auto want = static_cast<std::uint8_t>(spec_.n - 1);
+    const auto want = static_cast<std::uint8_t>(mode_.n - 1);
     for (std::size_t i = 0; i < size && headsOpen_; ++i) {
         const std::uint8_t id = ids[data[i]];
-        if (spec_.scope == NgramScope::Word) {
+        if (mode_.scope == NgramScope::Word) {
             edge_.head[0][edge_.headLength[0]++] = id;
             headsOpen_ = edge_.headLength[0] < want;
             continue;
@@ -245,9 +245,9 @@ void NgramCounter::Count(const std::uint8_t* data, std::size_t size, const std::
             CountPairs(data, n, last_, table);
             last_ = data[n - 1];
             state_[0] = ids[last_];
-        } else if (spec_.scope == NgramScope::Word) {
+        } else if (mode_.scope == NgramScope::Word) {
             state_[0] = CountWord<MaskOf(3)>(data, n, ids, state_[0], table);
-        } else if (spec_.n == 2) {
+        } else if (mode_.n == 2) {
             CountLetters<MaskOf(2)>(data, n, ids, state_, table);
         } else {
             CountLetters<MaskOf(3)>(data, n, ids, state_, table);
@@ -310,7 +310,7 @@ void NgramCounter::AddUtf8(const std::uint8_t* data, std::size_t size) {
 }
 
 void NgramCounter::Add(const std::uint8_t* data, std::size_t size) {
-    if (!spec_.on() || size == 0) return;
+    if (!mode_.on() || size == 0) return;
     if (utf8_) {
         AddUtf8(data, size);
     } else {
@@ -331,7 +331,7 @@ NgramList NgramCounter::TakeRecalled() {
     // The symbols again from the start, each giving its index as the count did; an index is
     // taken where it is met first.
     const std::uint8_t* const ids = byteIds_;
-    const std::vector<std::uint32_t>& map = DenseMap(spec_.n);
+    const std::vector<std::uint32_t>& map = DenseMap(mode_.n);
     std::uint32_t* const table = table_.data();
     NgramList list;
     const std::vector<std::uint32_t>& pairMap = DenseMap(2);
@@ -356,9 +356,9 @@ NgramList NgramCounter::TakeRecalled() {
             before = symbol;
         }
     } else {
-        const std::uint32_t mask = MaskOf(spec_.n);
+        const std::uint32_t mask = MaskOf(mode_.n);
         std::uint32_t h[3] = {};
-        const bool word = spec_.scope == NgramScope::Word;
+        const bool word = mode_.scope == NgramScope::Word;
         for (const std::uint8_t symbol : recall_) {
             const std::uint8_t id = ids[symbol];
             std::uint32_t& state = h[word ? 0 : kIdClass.of[id]];
@@ -383,7 +383,7 @@ NgramList NgramCounter::TakeRecalled() {
 
 NgramList NgramCounter::Take() {
     NgramList list;
-    if (!spec_.on()) return list;
+    if (!mode_.on()) return list;
     AddLookAhead(nullptr, 0);
     if (recalling_) {
         // Few symbols: walking them again is cheaper than a look at every counter.
@@ -394,7 +394,7 @@ NgramList NgramCounter::Take() {
         SetTail();
         return list;
     }
-    const std::vector<std::uint32_t>& map = DenseMap(spec_.n);
+    const std::vector<std::uint32_t>& map = DenseMap(mode_.n);
     const bool folded = !folded_.empty();
     // Pairs are counted by symbol, not in the order of the n-grams: gathered first; so are the
     // pairs that the triples give (the last two letters of each index).
@@ -438,7 +438,7 @@ NgramList NgramCounter::Take() {
 }
 
 void NgramCounter::SetTail() {
-    if (spec_.scope == NgramScope::Word) {
+    if (mode_.scope == NgramScope::Word) {
         edge_.tail[0] = state_[0];
     } else {
         edge_.tail[0] = state_[1];
@@ -473,12 +473,12 @@ void JoinRanges(int n, NgramScope scope, const std::vector<NgramEdge>& edges, Ng
 
 }  // namespace
 
-void JoinNgramRanges(NgramSpec spec, const std::vector<NgramEdge>& edges,
+void JoinNgramRanges(NgramMode mode, const std::vector<NgramEdge>& edges,
                      std::vector<NgramCount>& counts) {
-    if (!spec.on() || edges.empty()) return;
-    JoinRanges(spec.n, spec.scope, edges, counts.data());
-    if (spec.withPairs && spec.n == 3) {
-        JoinRanges(2, spec.scope, edges, counts.data() + PairsOffset());
+    if (!mode.on() || edges.empty()) return;
+    JoinRanges(mode.n, mode.scope, edges, counts.data());
+    if (mode.withPairs && mode.n == 3) {
+        JoinRanges(2, mode.scope, edges, counts.data() + PairsOffset());
     }
 }
 

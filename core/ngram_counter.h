@@ -20,7 +20,7 @@ struct NgramEdge {
     std::array<std::uint32_t, 2> tail{};
 };
 
-/// Counts the overlapping n-grams of letters of a text, as NgramSpec says, under a code page.
+/// Counts the overlapping n-grams of letters of a text, as NgramMode says, under a code page.
 ///
 /// Every character becomes a 6-bit letter id (its flat slot for a letter, 0 for anything else)
 /// and the ids of the last n characters (word scope; per class in the letters scope) roll
@@ -42,11 +42,11 @@ class NgramCounter {
     NgramCounter& operator=(const NgramCounter&) = delete;
 
     /// Starts a text: forgets everything, as at the start of a file.
-    void Start(NgramSpec spec, CodePage page);
+    void Start(NgramMode mode, CodePage page);
     /// Starts a range that begins inside a text, `before` being the up to 3 bytes just before
     /// the range (fewer only at the text's start). A UTF-8 character that begins there belongs
     /// to the range before; the edge of this range is kept (see Edge).
-    void StartRange(NgramSpec spec, CodePage page, const std::uint8_t* before, std::size_t size);
+    void StartRange(NgramMode mode, CodePage page, const std::uint8_t* before, std::size_t size);
     /// Counts data[0..size) as what follows the text added so far.
     void Add(const std::uint8_t* data, std::size_t size);
     /// Ends a range that ends inside a text: `after` is the up to 3 bytes just after it, which
@@ -66,9 +66,9 @@ class NgramCounter {
     void Fold();
     NgramList TakeRecalled();
     void SetTail();
-    bool WithPairs() const { return spec_.withPairs && spec_.n == 3; }
+    bool WithPairs() const { return mode_.withPairs && mode_.n == 3; }
 
-    NgramSpec spec_;
+    NgramMode mode_;
     bool pairs_ = false;     // word-scope pairs: counted by pairs of symbols
     std::uint8_t last_ = 0;  // the symbol before the next (pairs)
     bool utf8_ = false;
@@ -87,9 +87,9 @@ class NgramCounter {
     std::vector<std::uint8_t> ids_;  // UTF-8 turned into codes (PackUtf8LetterCodes)
 };
 
-/// Adds to `counts` (dense, NgramIndexCount(spec.n)) the n-grams that span the joints of
+/// Adds to `counts` (dense, NgramIndexCount(mode.n)) the n-grams that span the joints of
 /// ranges of one text counted on their own; `edges` are the ranges' edges in the text's order.
-void JoinNgramRanges(NgramSpec spec, const std::vector<NgramEdge>& edges,
+void JoinNgramRanges(NgramMode mode, const std::vector<NgramEdge>& edges,
                      std::vector<NgramCount>& counts);
 
 }  // namespace tallix

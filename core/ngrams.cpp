@@ -44,29 +44,29 @@ std::size_t NgramIndexOf(int n, CharClass c, const int* slots) {
     return c == CharClass::Eng ? index + NgramsOfClass(CharClass::Rus, n) : index;
 }
 
-void NgramTally::Reset(NgramSpec s) {
-    spec = s;
+void NgramTally::Reset(NgramMode s) {
+    mode = s;
     Clear();
 }
 
-std::size_t NgramSlotsOf(NgramSpec spec) {
-    if (!spec.on()) return 0;
-    return NgramIndexCount(spec.n) + (spec.withPairs && spec.n == 3 ? NgramIndexCount(2) : 0);
+std::size_t NgramSlotsOf(NgramMode mode) {
+    if (!mode.on()) return 0;
+    return NgramIndexCount(mode.n) + (mode.withPairs && mode.n == 3 ? NgramIndexCount(2) : 0);
 }
 
-void NgramTally::Clear() { counts.assign(NgramSlotsOf(spec), 0); }
+void NgramTally::Clear() { counts.assign(NgramSlotsOf(mode), 0); }
 
 void NgramTally::Add(const NgramList& list) {
-    if (!spec.on()) return;
+    if (!mode.on()) return;
     if (counts.empty()) Clear();
     for (const NgramEntry& e : list) counts[e.index] += e.count;
 }
 
 NgramCount NgramTally::ClassTotal(CharClass c) const {
-    if (!spec.on() || c == CharClass::Sign) return 0;
-    const std::size_t rus = NgramsOfClass(CharClass::Rus, spec.n);
+    if (!mode.on() || c == CharClass::Sign) return 0;
+    const std::size_t rus = NgramsOfClass(CharClass::Rus, mode.n);
     const std::size_t begin = c == CharClass::Rus ? 0 : rus;
-    const std::size_t end = c == CharClass::Rus ? rus : NgramIndexCount(spec.n);
+    const std::size_t end = c == CharClass::Rus ? rus : NgramIndexCount(mode.n);
     NgramCount sum = 0;
     for (std::size_t i = begin; i < end; ++i) sum += counts[i];
     return sum;

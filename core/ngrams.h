@@ -25,14 +25,14 @@ std::optional<NgramScope> NgramScopeNamed(std::string_view name);
 inline constexpr int kMaxNgramLength = 3;
 
 /// Which n-grams a run counts: none (n 0), letter pairs (2) or triples (3).
-struct NgramSpec {
+struct NgramMode {
     int n = 0;
     NgramScope scope = NgramScope::Word;
     /// With triples: the pairs too, from the same count (the window shows both).
     bool withPairs = false;
 
     bool on() const { return n >= 2; }
-    friend bool operator==(const NgramSpec&, const NgramSpec&) = default;
+    friend bool operator==(const NgramMode&, const NgramMode&) = default;
 };
 
 using NgramCount = std::int64_t;
@@ -48,10 +48,10 @@ struct NgramLetters {
     CharClass cls = CharClass::Rus;
     std::array<int, kMaxNgramLength> letterSlots{};
 };
-/// The counts a spec gives: NgramIndexCount(n), then with withPairs the pairs' dense indexes
+/// The counts a mode gives: NgramIndexCount(n), then with withPairs the pairs' dense indexes
 /// from NgramIndexCount(3) on.
-std::size_t NgramSlotsOf(NgramSpec spec);
-/// Where the pairs of a spec withPairs begin among its counts.
+std::size_t NgramSlotsOf(NgramMode mode);
+/// Where the pairs of a mode withPairs begin among its counts.
 inline std::size_t PairsOffset() { return NgramIndexCount(3); }
 
 /// The n-gram at a dense index (index < NgramIndexCount(n)).
@@ -68,16 +68,16 @@ struct NgramEntry {
 /// The n-grams that occur in a file, in the order of their index, none with count 0.
 using NgramList = std::vector<NgramEntry>;
 
-/// The n-gram counts of a run: empty (and spec off) when the run counts none.
+/// The n-gram counts of a run: empty (and mode off) when the run counts none.
 struct NgramTally {
-    NgramSpec spec;
-    std::vector<NgramCount> counts;  ///< NgramSlotsOf(spec) counts, or none when off
+    NgramMode mode;
+    std::vector<NgramCount> counts;  ///< NgramSlotsOf(mode) counts, or none when off
 
     /// Starts a run counting `s`: every count 0.
-    void Reset(NgramSpec s);
-    /// Every count 0 (NgramSlotsOf(spec) of them), the spec kept: what a run does first.
+    void Reset(NgramMode s);
+    /// Every count 0 (NgramSlotsOf(mode) of them), the mode kept: what a run does first.
     void Clear();
-    /// Adds a file's n-grams (counted under this spec); nothing while the spec is off.
+    /// Adds a file's n-grams (counted under this mode); nothing while the mode is off.
     void Add(const NgramList& list);
     /// The sum of the counts of the n-grams (not the pairs beside triples) of class c.
     NgramCount ClassTotal(CharClass c) const;

@@ -158,8 +158,8 @@ class FolderRun {
     struct Worker final : WhileWaiting {
         explicit Worker(FolderRun& r) : run(r) {
             scanner.SetStop(r.stop_);
-            scanner.SetNgrams(r.st_.ngrams.spec);
-            chunks.loop.SetNgrams(r.st_.ngrams.spec);
+            scanner.SetNgrams(r.st_.ngrams.mode);
+            chunks.loop.SetNgrams(r.st_.ngrams.mode);
             scanner.ListCharacters(r.listCharacters_);
             chunks.loop.ListCharacters(r.listCharacters_);
         }

@@ -101,7 +101,7 @@ class SequentialCounter final : public FileCounter {
     bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries, RunObserver* observer,
                       const StopFlag* stop, std::vector<FileRecord>& files) override {
         scanner_.SetStop(stop);
-        scanner_.SetNgrams(st.ngrams.spec);
+        scanner_.SetNgrams(st.ngrams.mode);
         scanner_.ListCharacters(st.codePage.listCharacters);
         const std::size_t count = entries.size();
         FilesSeen seen;
@@ -150,7 +150,7 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
     StatsState work = st;
     work.totals.fill(0);
     work.ngrams.Clear();
-    counter.SetNgrams(work.ngrams.spec);
+    counter.SetNgrams(work.ngrams.mode);
     work.curFileName = entry.name;
     if (StopRequested(stop)) return Stopped(out);
     if (observer) observer->FileStarting(entry.path, 0, 1);

@@ -145,10 +145,10 @@ class FileCounter {
                               std::vector<FileRecord>& files) = 0;
     /// The n-grams ScanOne's scan counts beside the characters (CountEntries takes those of its
     /// `st`); the run sets them before it reads.
-    void SetNgrams(NgramSpec spec) { ngrams_ = spec; }
+    void SetNgrams(NgramMode mode) { ngrams_ = mode; }
 
   protected:
-    NgramSpec ngrams_;
+    NgramMode ngrams_;
 };
 
 /// The entries of the start button's run, listed from the choice in `st`.

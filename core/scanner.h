@@ -86,7 +86,7 @@ class FileScanner {
     /// The flag that ends the scans of this scanner early; none (the default) means never.
     void SetStop(const StopFlag* stop) { stop_ = stop; }
     /// The n-grams the scans count beside the characters; none (the default) means none.
-    void SetNgrams(NgramSpec spec) { loop_.SetNgrams(spec); }
+    void SetNgrams(NgramMode mode) { loop_.SetNgrams(mode); }
     /// Whether the scans also list every character (FileScan::characters).
     void ListCharacters(bool list) { listCharacters_ = list; }
 

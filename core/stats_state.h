@@ -33,7 +33,7 @@ struct StatsState {
     bool fileOpened = false;    ///< a file is chosen (filePath)
     bool folderOpened = false;  ///< a folder is chosen (folderPath)
     CodePageChoice codePage;    ///< detection on or off, and the page applied when off
-    /// The letter pairs or triples of the run, when its spec asks for them.
+    /// The letter pairs or triples of the run, when its mode asks for them.
     NgramTally ngrams;
     /// A run keeps each counted file's letter counts (FileRecord::letters): the command line's
     /// --distances.

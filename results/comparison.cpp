@@ -52,7 +52,7 @@ Comparison Compare(const StatsState& st, std::string normName, LetterNorm norm) 
             out.fits[Index(c)] = MeasureFit(counts, *normShares);
         }
     }
-    if (st.ngrams.spec.on()) out.ngrams = CompareNgrams(st.ngrams, out.norm.ngrams);
+    if (st.ngrams.mode.on()) out.ngrams = CompareNgrams(st.ngrams, out.norm.ngrams);
     return out;
 }
 

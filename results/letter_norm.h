@@ -19,7 +19,7 @@ struct LetterNorm {
     /// Per class, one share per slot (slot s at index s - 1) in percent of the class's letters,
     /// summing to 100; absent for a class of which the norm has no letter.
     std::optional<std::vector<double>> rus, eng;
-    /// The norm's letter pairs or triples ("ngrams", as the JSON output writes them); spec off
+    /// The norm's letter pairs or triples ("ngrams", as the JSON output writes them); mode off
     /// when it carries none, as the shipped norms.
     NgramTally ngrams;
 

@@ -213,7 +213,7 @@ bool WriteJsonOutput(const TextSink& sink, const std::vector<std::string>& paths
     }
     writer.Put(outcome.files.empty() ? "],\n" : "\n  ],\n");
     out.clear();
-    const bool ngrams = st.ngrams.spec.on();
+    const bool ngrams = st.ngrams.mode.on();
     AppendArray(out, "characters", characters, !ngrams && lastMember.empty());
     if (ngrams) {
         const NgramComparison* ngramCompare =

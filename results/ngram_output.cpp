@@ -41,15 +41,15 @@ const char* ScopeText(NgramScope scope) {
 
 NgramComparison CompareNgrams(const NgramTally& run, const NgramTally& norm) {
     NgramComparison out;
-    out.normSpec = norm.spec;
-    out.comparable = norm.spec.on() && norm.spec == run.spec;
+    out.normMode = norm.mode;
+    out.comparable = norm.mode.on() && norm.mode == run.mode;
     if (!out.comparable) return out;
-    out.normShares.assign(NgramIndexCount(run.spec.n), 0.0);
-    const std::size_t rus = NgramsOfClass(CharClass::Rus, run.spec.n);
+    out.normShares.assign(NgramIndexCount(run.mode.n), 0.0);
+    const std::size_t rus = NgramsOfClass(CharClass::Rus, run.mode.n);
     for (std::size_t k = 0; k < 2; ++k) {
         const CharClass c = kLetterClasses[k];
         const std::size_t begin = k == 0 ? 0 : rus;
-        const std::size_t end = k == 0 ? rus : NgramIndexCount(run.spec.n);
+        const std::size_t end = k == 0 ? rus : NgramIndexCount(run.mode.n);
         const NgramCount normTotal = norm.ClassTotal(c), runTotal = run.ClassTotal(c);
         if (normTotal > 0) {
             for (std::size_t i = begin; i < end; ++i) {
@@ -95,8 +95,8 @@ std::optional<std::size_t> NgramIndexOfLabel(int n, CharClass c, const std::stri
 
 std::vector<NgramRow> NgramRows(const NgramTally& tally, const NumberFormat& format) {
     std::vector<NgramRow> rows;
-    if (!tally.spec.on()) return rows;
-    const int n = tally.spec.n;
+    if (!tally.mode.on()) return rows;
+    const int n = tally.mode.n;
     for (const CharClass c : kLetterClasses) {
         const NgramCount total = tally.ClassTotal(c);
         std::vector<std::pair<NgramLetters, std::size_t>> grams;
@@ -135,13 +135,13 @@ std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFor
                                         const NgramComparison* compare) {
     std::vector<std::string> lines;
     const bool norm = compare != nullptr && compare->comparable;
-    if (!tally.spec.on()) return lines;
+    if (!tally.mode.on()) return lines;
     const std::vector<NgramRow> rows = NgramRows(tally, format);
     constexpr std::size_t kZone = 14;
     for (const CharClass c : kLetterClasses) {
-        std::string title = tally.spec.n == 2 ? "Пары " : "Тройки ";
+        std::string title = tally.mode.n == 2 ? "Пары " : "Тройки ";
         title += c == CharClass::Rus ? "русских букв" : "английских букв";
-        title += std::string(" (") + ScopeText(tally.spec.scope) + ")";
+        title += std::string(" (") + ScopeText(tally.mode.scope) + ")";
         lines.push_back(title);
         bool any = false;
         for (const NgramRow& row : rows) {
@@ -149,7 +149,7 @@ std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFor
             any = true;
             // The n letters take n columns; the count and the share start at print zones.
             std::string line =
-                row.ngram + std::string(kZone - static_cast<std::size_t>(tally.spec.n), ' ');
+                row.ngram + std::string(kZone - static_cast<std::size_t>(tally.mode.n), ' ');
             const std::string count = CountText(row.count);
             line += count + std::string(count.size() < kZone ? kZone - count.size() : 1, ' ');
             line += row.share + " %";
@@ -161,7 +161,7 @@ std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFor
         if (compare != nullptr) {
             const std::optional<double>& distance = compare->distance[c == CharClass::Rus ? 0 : 1];
             if (!compare->comparable) {
-                lines.emplace_back(compare->normSpec.on()
+                lines.emplace_back(compare->normMode.on()
                                        ? "У нормы другие сочетания букв: сравнения нет"
                                        : "У нормы нет сочетаний букв: сравнения нет");
             } else if (distance) {
@@ -177,8 +177,8 @@ std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFor
 
 std::string NgramJsonObject(const NgramTally& tally, const NgramComparison* compare) {
     const bool norm = compare != nullptr && compare->comparable;
-    std::string out = "{\"n\": " + std::to_string(tally.spec.n) + ", \"scope\": \"" +
-                      NgramScopeName(tally.spec.scope) +
+    std::string out = "{\"n\": " + std::to_string(tally.mode.n) + ", \"scope\": \"" +
+                      NgramScopeName(tally.mode.scope) +
                       "\", \"totals\": {\"rus\": " + CountText(tally.ClassTotal(CharClass::Rus)) +
                       ", \"eng\": " + CountText(tally.ClassTotal(CharClass::Eng)) + "}";
     const std::vector<NgramRow> rows = NgramRows(tally, kPoint);
@@ -202,8 +202,8 @@ std::string NgramJsonObject(const NgramTally& tally, const NgramComparison* comp
         out += ",\n    \"compare\": ";
         if (!norm) {
             out += "{\"rus\": null, \"eng\": null, \"note\": \"the norm carries " +
-                   (compare->normSpec.on()
-                        ? NgramSpecText(compare->normSpec) + ", not " + NgramSpecText(tally.spec)
+                   (compare->normMode.on()
+                        ? NgramModeText(compare->normMode) + ", not " + NgramModeText(tally.mode)
                         : std::string("no n-grams")) +
                    "\"}";
         } else {
@@ -244,7 +244,7 @@ Status ReadNgramJson(const JsonValue& doc, NgramTally& tally) {
             const JsonValue* count = entry.find("count");
             const std::int64_t value = count ? count->asInt64().value_or(-1) : -1;
             const auto index = gram && gram->isString()
-                                   ? NgramIndexOfLabel(tally.spec.n, c, gram->string())
+                                   ? NgramIndexOfLabel(tally.mode.n, c, gram->string())
                                    : std::nullopt;
             if (!index || seen[*index] || value < 0) {
                 return Status::Error(
@@ -258,9 +258,9 @@ Status ReadNgramJson(const JsonValue& doc, NgramTally& tally) {
     return Status::Ok();
 }
 
-std::string NgramSpecText(NgramSpec spec) {
-    if (!spec.on()) return "no n-grams";
-    return std::string(spec.n == 2 ? "pairs" : "triples") + " (" + NgramScopeName(spec.scope) + ")";
+std::string NgramModeText(NgramMode mode) {
+    if (!mode.on()) return "no n-grams";
+    return std::string(mode.n == 2 ? "pairs" : "triples") + " (" + NgramScopeName(mode.scope) + ")";
 }
 
 }  // namespace tallix

@@ -21,7 +21,7 @@ std::optional<std::size_t> NgramIndexOfLabel(int n, CharClass c, const std::stri
 struct NgramComparison {
     /// The norm carries n-grams of the run's n and scope; otherwise nothing below is set.
     bool comparable = false;
-    NgramSpec normSpec;              ///< what the norm carries (off: none)
+    NgramMode normMode;              ///< what the norm carries (off: none)
     std::vector<double> normShares;  ///< per dense index, percent of the norm's class
     /// Per letter class (0 Rus, 1 Eng): the total variation distance of the run's shares from
     /// the norm's, percent; absent when the run or the norm has none of the class.
@@ -62,11 +62,11 @@ std::vector<std::string> NgramTextLines(const NgramTally& tally, const NumberFor
 std::string NgramJsonObject(const NgramTally& tally, const NgramComparison* compare = nullptr);
 
 /// Reads the "ngrams" member of a JSON output or norm into `tally`; without one the tally's
-/// spec is off. An object that does not read as NgramJsonObject writes is an error.
+/// mode is off. An object that does not read as NgramJsonObject writes is an error.
 Status ReadNgramJson(const JsonValue& doc, NgramTally& tally);
 
-/// "pairs (word)" or "triples (letters)": the n-grams a spec counts, for messages; "no n-grams"
+/// "pairs (word)" or "triples (letters)": the n-grams a mode counts, for messages; "no n-grams"
 /// for none.
-std::string NgramSpecText(NgramSpec spec);
+std::string NgramModeText(NgramMode mode);
 
 }  // namespace tallix

@@ -65,7 +65,7 @@ struct RunJson {
         /// "files_changed"; absent in some output written before the version.
         std::optional<std::int64_t> filesCounted, filesNotCounted, filesBinary, filesChanged;
     } stated;
-    NgramTally ngrams;  ///< "ngrams" (version 2); spec off when the output carries none
+    NgramTally ngrams;  ///< "ngrams" (version 2); mode off when the output carries none
     /// Every character, when the run listed them (--all-characters).
     std::optional<CharacterCounts> allCharacters;
 };

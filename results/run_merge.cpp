@@ -72,9 +72,9 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
     std::vector<NgramCount> ngrams = st_.ngrams.counts;
     if (runs_ == 0) {
         ngrams = run.ngrams.counts;
-    } else if (run.ngrams.spec != st_.ngrams.spec) {
-        return Status::Error("counted " + NgramSpecText(run.ngrams.spec) + ", not " +
-                             NgramSpecText(st_.ngrams.spec) + " as " + QuoteName(inputs_.front()) +
+    } else if (run.ngrams.mode != st_.ngrams.mode) {
+        return Status::Error("counted " + NgramModeText(run.ngrams.mode) + ", not " +
+                             NgramModeText(st_.ngrams.mode) + " as " + QuoteName(inputs_.front()) +
                              ": runs of different n-grams cannot be merged");
     } else {
         for (std::size_t k = 0; k < ngrams.size(); ++k) {
@@ -91,7 +91,7 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
         return Status::Error("with the inputs before it, " + s.error());
     }
     st_.totalChars = SumOfTotals(st_);
-    st_.ngrams.spec = run.ngrams.spec;
+    st_.ngrams.mode = run.ngrams.mode;
     st_.ngrams.counts = std::move(ngrams);
 
     if (run.allCharacters) out_.characters.Add(*run.allCharacters);

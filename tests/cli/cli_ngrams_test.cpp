@@ -99,11 +99,11 @@ TEST_F(CliNgramsTest, TextAddsTheNgramsAndTheReportStaysTheCharacters) {
 }
 
 TEST_F(CliNgramsTest, MergeOfJsonOutputsIsOneRunByteForByte) {
-    for (const std::vector<std::string>& spec :
+    for (const std::vector<std::string>& mode :
          {std::vector<std::string>{"--ngrams", "2"},
           std::vector<std::string>{"--ngrams", "3", "--ngram-scope", "letters"}}) {
         auto args = [&](std::vector<std::string> rest) {
-            std::vector<std::string> all = spec;
+            std::vector<std::string> all = mode;
             all.insert(all.end(), rest.begin(), rest.end());
             return all;
         };
@@ -117,7 +117,7 @@ TEST_F(CliNgramsTest, MergeOfJsonOutputsIsOneRunByteForByte) {
         ASSERT_TRUE(doc.ok()) << doc.error();
         const JsonValue* ngrams = doc->find("ngrams");
         ASSERT_NE(ngrams, nullptr);
-        EXPECT_EQ(ngrams->find("n")->asInt64(), std::stoi(spec[1]));
+        EXPECT_EQ(ngrams->find("n")->asInt64(), std::stoi(mode[1]));
         for (const char* format : {"json", "text", "csv"}) {
             const ProcessResult one = RunCli(args({"--format", format, A(), B()}));
             const ProcessResult merged =

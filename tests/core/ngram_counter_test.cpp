@@ -47,10 +47,10 @@ Bytes RandomText(CodePage page, std::size_t size, unsigned seed) {
     return text;
 }
 
-NgramList CountWhole(NgramSpec spec, CodePage page, const Bytes& text,
+NgramList CountWhole(NgramMode mode, CodePage page, const Bytes& text,
                      const std::vector<std::size_t>& pieces) {
     NgramCounter counter;
-    counter.Start(spec, page);
+    counter.Start(mode, page);
     std::size_t at = 0;
     for (std::size_t i = 0; at < text.size(); ++i) {
         const std::size_t n = std::min(pieces[i % pieces.size()], text.size() - at);
@@ -61,17 +61,17 @@ NgramList CountWhole(NgramSpec spec, CodePage page, const Bytes& text,
 }
 
 // Counts the ranges between the cuts each on its own counter and joins them.
-NgramList CountInRanges(NgramSpec spec, CodePage page, const Bytes& text,
+NgramList CountInRanges(NgramMode mode, CodePage page, const Bytes& text,
                         std::vector<std::size_t> cuts) {
     cuts.insert(cuts.begin(), 0);
     cuts.push_back(text.size());
-    std::vector<NgramCount> dense(NgramSlotsOf(spec), 0);
+    std::vector<NgramCount> dense(NgramSlotsOf(mode), 0);
     std::vector<NgramEdge> edges;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         const std::size_t begin = cuts[k], end = cuts[k + 1];
         const std::size_t before = std::min<std::size_t>(begin, 3);
         NgramCounter counter;
-        counter.StartRange(spec, page, text.data() + begin - before, before);
+        counter.StartRange(mode, page, text.data() + begin - before, before);
         // Two pieces, so that the carry from one Add to the next is on the way too.
         const std::size_t middle = begin + (end - begin) / 2;
         counter.Add(text.data() + begin, middle - begin);
@@ -80,15 +80,15 @@ NgramList CountInRanges(NgramSpec spec, CodePage page, const Bytes& text,
         for (const NgramEntry& e : counter.Take()) dense[e.index] += e.count;
         edges.push_back(counter.Edge());
     }
-    JoinNgramRanges(spec, edges, dense);
+    JoinNgramRanges(mode, edges, dense);
     return ListOf(dense);
 }
 
-// The reference's n-grams, and for a spec with pairs its pairs after them.
-NgramList Expected(NgramSpec spec, CodePage page, const Bytes& text) {
-    NgramList list = reference::CountNgrams(spec, page, text);
-    if (spec.withPairs) {
-        for (const NgramEntry& e : reference::CountNgrams({2, spec.scope}, page, text)) {
+// The reference's n-grams, and for a mode with pairs its pairs after them.
+NgramList Expected(NgramMode mode, CodePage page, const Bytes& text) {
+    NgramList list = reference::CountNgrams(mode, page, text);
+    if (mode.withPairs) {
+        for (const NgramEntry& e : reference::CountNgrams({2, mode.scope}, page, text)) {
             list.push_back({static_cast<std::uint32_t>(PairsOffset() + e.index), e.count});
         }
     }
@@ -97,35 +97,35 @@ NgramList Expected(NgramSpec spec, CodePage page, const Bytes& text) {
 
 struct Case {
     CodePage page;
-    NgramSpec spec;
+    NgramMode mode;
 };
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return std::string(CodePageName(info.param.page)) + "_" + std::to_string(info.param.spec.n) +
-           "_" + NgramScopeName(info.param.spec.scope) +
-           (info.param.spec.withPairs ? "_pairs" : "");
+    return std::string(CodePageName(info.param.page)) + "_" + std::to_string(info.param.mode.n) +
+           "_" + NgramScopeName(info.param.mode.scope) +
+           (info.param.mode.withPairs ? "_pairs" : "");
 }
 
 class NgramCounterTest : public testing::TestWithParam<Case> {};
 
 TEST_P(NgramCounterTest, WholeTextInPiecesOfAnySizeMatchesTheReference) {
-    const auto [page, spec] = GetParam();
+    const auto [page, mode] = GetParam();
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const Bytes text = RandomText(page, 40000 + seed * 777, seed);
-        const NgramList expected = Expected(spec, page, text);
+        const NgramList expected = Expected(mode, page, text);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(CountWhole(spec, page, text, {text.size()}), expected) << seed;
-        EXPECT_EQ(CountWhole(spec, page, text, {1, 2, 3, 5}), expected) << seed;
+        EXPECT_EQ(CountWhole(mode, page, text, {text.size()}), expected) << seed;
+        EXPECT_EQ(CountWhole(mode, page, text, {1, 2, 3, 5}), expected) << seed;
         // The scanner's blocks and reads.
-        EXPECT_EQ(CountWhole(spec, page, text, {10000, 9999, 1, 10001}), expected) << seed;
+        EXPECT_EQ(CountWhole(mode, page, text, {10000, 9999, 1, 10001}), expected) << seed;
     }
 }
 
 TEST_P(NgramCounterTest, RangesCountedOnTheirOwnJoinToTheWholeText) {
-    const auto [page, spec] = GetParam();
+    const auto [page, mode] = GetParam();
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const Bytes text = RandomText(page, 30000, seed + 10);
-        const NgramList expected = Expected(spec, page, text);
+        const NgramList expected = Expected(mode, page, text);
         std::mt19937 rng(seed);
         std::vector<std::size_t> cuts;
         // Cuts anywhere, inside UTF-8 characters too, and ranges of 1 and 2 bytes.
@@ -133,8 +133,8 @@ TEST_P(NgramCounterTest, RangesCountedOnTheirOwnJoinToTheWholeText) {
         for (std::size_t at = 5000; at < 5012; ++at) cuts.push_back(at);
         std::sort(cuts.begin(), cuts.end());
         cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-        EXPECT_EQ(CountInRanges(spec, page, text, cuts), expected) << seed;
-        EXPECT_EQ(CountInRanges(spec, page, text, {10000, 20000}), expected) << seed;
+        EXPECT_EQ(CountInRanges(mode, page, text, cuts), expected) << seed;
+        EXPECT_EQ(CountInRanges(mode, page, text, {10000, 20000}), expected) << seed;
     }
 }
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPage, NgramCounterTest, testing::ValuesIn(AllCases
 TEST(NgramCounter, ScopesOnKnownTexts) {
     struct Known {
         std::string text;  // UTF-8
-        NgramSpec spec;
+        NgramMode mode;
         std::vector<std::pair<std::u32string, NgramCount>> grams;
     };
     const std::vector<Known> table = {
@@ -173,7 +173,7 @@ TEST(NgramCounter, ScopesOnKnownTexts) {
         for (const CodePage page : {CodePage::Win, CodePage::Utf8}) {
             const Bytes text = reference::InCodePage(k.text, page);
             NgramCounter counter;
-            counter.Start(k.spec, page);
+            counter.Start(k.mode, page);
             counter.Add(text.data(), text.size());
             NgramList expected;
             for (const auto& [letters, count] : k.grams) {
@@ -183,7 +183,7 @@ TEST(NgramCounter, ScopesOnKnownTexts) {
                     slots[i] = reference::LetterOfCodePoint(letters[i])->slot;
                 }
                 expected.push_back(
-                    {static_cast<std::uint32_t>(NgramIndexOf(k.spec.n, ref->cls, slots)), count});
+                    {static_cast<std::uint32_t>(NgramIndexOf(k.mode.n, ref->cls, slots)), count});
             }
             std::sort(expected.begin(), expected.end(),
                       [](const NgramEntry& a, const NgramEntry& b) { return a.index < b.index; });

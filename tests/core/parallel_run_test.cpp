@@ -160,10 +160,10 @@ class ParallelRunTest : public ::testing::Test {
         files_.Break((dir_ / "v-hint").string(), {.claimedLength = 4096, .lengthIsHint = true});
     }
     Snapshot Run(unsigned jobs, ParallelLimits limits, bool folder = true,
-                 const std::string& file = {}, NgramSpec ngrams = {}) {
+                 const std::string& file = {}, NgramMode ngrams = {}) {
         StatsState st;
         st.Load();
-        st.ngrams.spec = ngrams;
+        st.ngrams.mode = ngrams;
         st.folderOpened = folder;
         st.fileOpened = !folder;
         st.folderPath = dir_.string();
@@ -273,11 +273,11 @@ TEST_F(ParallelRunTest, NgramsOfAFolderAreThoseOfTheOneThreadRun) {
     PutMixedFolder();
     const ParallelLimits small{kChunk, 0};
     const Snapshot plain = Run(1, small);
-    for (const NgramSpec spec :
-         {NgramSpec{2, NgramScope::Word}, NgramSpec{3, NgramScope::Letters}}) {
-        Snapshot sequential = Run(1, small, true, {}, spec);
-        ASSERT_EQ(sequential.ngrams.size(), NgramIndexCount(spec.n));
-        for (unsigned jobs : {2u, 8u}) EXPECT_EQ(Run(jobs, small, true, {}, spec), sequential);
+    for (const NgramMode mode :
+         {NgramMode{2, NgramScope::Word}, NgramMode{3, NgramScope::Letters}}) {
+        Snapshot sequential = Run(1, small, true, {}, mode);
+        ASSERT_EQ(sequential.ngrams.size(), NgramIndexCount(mode.n));
+        for (unsigned jobs : {2u, 8u}) EXPECT_EQ(Run(jobs, small, true, {}, mode), sequential);
         sequential.ngrams.clear();
         EXPECT_EQ(sequential, plain) << "the characters are those of a run without n-grams";
     }
@@ -299,22 +299,22 @@ TEST_F(ParallelRunTest, NgramsOfALongFileInChunksMatchTheReference) {
         }
         const std::vector<std::uint8_t> bytes = reference::InCodePage(text, page);
         const std::string path = Put("long.txt", std::string(bytes.begin(), bytes.end()));
-        for (const NgramSpec spec :
-             {NgramSpec{2, NgramScope::Word}, NgramSpec{3, NgramScope::Letters},
-              NgramSpec{3, NgramScope::Word, true}}) {
-            std::vector<NgramCount> expected(NgramSlotsOf(spec), 0);
-            for (const NgramEntry& e : reference::CountNgrams(spec, page, bytes)) {
+        for (const NgramMode mode :
+             {NgramMode{2, NgramScope::Word}, NgramMode{3, NgramScope::Letters},
+              NgramMode{3, NgramScope::Word, true}}) {
+            std::vector<NgramCount> expected(NgramSlotsOf(mode), 0);
+            for (const NgramEntry& e : reference::CountNgrams(mode, page, bytes)) {
                 expected[e.index] = e.count;
             }
-            if (spec.withPairs) {
-                for (const NgramEntry& e : reference::CountNgrams({2, spec.scope}, page, bytes)) {
+            if (mode.withPairs) {
+                for (const NgramEntry& e : reference::CountNgrams({2, mode.scope}, page, bytes)) {
                     expected[PairsOffset() + e.index] = e.count;
                 }
             }
             for (unsigned jobs : {1u, 4u}) {
-                const Snapshot s = Run(jobs, {4093, 0}, false, path, spec);
+                const Snapshot s = Run(jobs, {4093, 0}, false, path, mode);
                 EXPECT_EQ(s.page, page);
-                EXPECT_EQ(s.ngrams, expected) << jobs << " jobs, n " << spec.n;
+                EXPECT_EQ(s.ngrams, expected) << jobs << " jobs, n " << mode.n;
             }
         }
     }

@@ -23,7 +23,7 @@ using namespace tallix;
 
 namespace {
 
-// The index of a pair or triple in the counts of the window's spec.
+// The index of a pair or triple in the counts of the window's mode.
 std::size_t PairIndex(CharClass c, int first, int second) {
     const int letters[2] = {first, second};
     return PairsOffset() + NgramIndexOf(2, c, letters);

@@ -56,20 +56,20 @@ inline std::vector<std::optional<SlotRef>> LettersOf(const std::vector<std::uint
 /// The n-grams of a whole text as the plain definition has them: in the word scope, n letters
 /// of one class standing next to each other; in the letters scope, n letters in a row of the
 /// sequence of a class's letters.
-inline NgramList CountNgrams(NgramSpec spec, CodePage page, const std::vector<std::uint8_t>& text) {
+inline NgramList CountNgrams(NgramMode mode, CodePage page, const std::vector<std::uint8_t>& text) {
     const auto chars = LettersOf(text, page);
     std::map<std::size_t, NgramCount> counts;
     auto countRun = [&](const std::vector<SlotRef>& run) {
-        if (run.size() < static_cast<std::size_t>(spec.n)) return;
-        for (std::size_t end = static_cast<std::size_t>(spec.n); end <= run.size(); ++end) {
+        if (run.size() < static_cast<std::size_t>(mode.n)) return;
+        for (std::size_t end = static_cast<std::size_t>(mode.n); end <= run.size(); ++end) {
             int slots[kMaxNgramLength] = {};
-            for (int i = 0; i < spec.n; ++i) {
-                slots[i] = run[end - static_cast<std::size_t>(spec.n - i)].slot;
+            for (int i = 0; i < mode.n; ++i) {
+                slots[i] = run[end - static_cast<std::size_t>(mode.n - i)].slot;
             }
-            ++counts[NgramIndexOf(spec.n, run[end - 1].cls, slots)];
+            ++counts[NgramIndexOf(mode.n, run[end - 1].cls, slots)];
         }
     };
-    if (spec.scope == NgramScope::Word) {
+    if (mode.scope == NgramScope::Word) {
         std::vector<SlotRef> run;
         for (const auto& c : chars) {
             if (c && (run.empty() || run.back().cls == c->cls)) {

@@ -27,14 +27,14 @@ TEST(NgramJson, WhatIsWrittenReadsBackExactly) {
     Status s;
     const NgramTally back = Read(NgramJsonObject(tally), &s);
     ASSERT_TRUE(s.ok()) << s.error();
-    EXPECT_EQ(back.spec, tally.spec);
+    EXPECT_EQ(back.mode, tally.mode);
     EXPECT_EQ(back.counts, tally.counts);
-    // Without the member the spec is off.
+    // Without the member the mode is off.
     Result<JsonValue> none = ParseJson("{}");
     NgramTally off;
     off.Reset({2, NgramScope::Word});
     ASSERT_TRUE(ReadNgramJson(*none, off).ok());
-    EXPECT_FALSE(off.spec.on());
+    EXPECT_FALSE(off.mode.on());
     EXPECT_TRUE(off.counts.empty());
 }
 
