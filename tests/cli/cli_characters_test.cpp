@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_folder_test.h"
 #include "cli_process.h"
 #include "tests/support/compress.h"
 #include "tests/support/file_bytes.h"
@@ -19,26 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CharactersCliTest : public ::testing::Test {
+class CharactersCliTest : public CliFolderTest {
   protected:
-    void SetUp() override {
-        dir_ = tallix::testing::MakeTempFolder("tallix-chars");
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Put(const std::string& name, const std::string& bytes) {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return P(name);
-    }
-    std::string P(const std::string& name) const { return (dir_ / name).string(); }
-    ProcessResult Cli(std::vector<std::string> args, ProcessOptions options = {}) {
-        options.env.insert(options.env.begin(), "LC_ALL=C");
-        return RunCli(args, options);
-    }
     // A folder of every page: cp1251 with its one unassigned byte, cp866, KOI8-R, UTF-8 whose
     // bytes after the first 10000 are broken, and a gzip file of UTF-8.
     void PutCorpus() {
@@ -57,7 +40,6 @@ class CharactersCliTest : public ::testing::Test {
         Put("c/d-utf8.txt", utf8 + "\xFF\xE2\x82 \xC0\x80 end \xF0\x9F\x98");
         Put("c/sub/e.txt.gz", tallix::testing::Compress("Їжак ґава євро і ў Ђ é ü 😀 «»—", 1));
     }
-    fs::path dir_;
 };
 
 TEST_F(CharactersCliTest, ASmallTextListsEachCharacterMostFrequentFirst) {

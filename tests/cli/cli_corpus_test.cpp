@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_folder_test.h"
 #include "cli_process.h"
 #include "tests/support/compress.h"
 #include "tests/support/deep_chain.h"
@@ -42,27 +43,8 @@ std::string DosText(std::size_t size, unsigned seed) {
     return text;
 }
 
-class CorpusCliTest : public ::testing::Test {
+class CorpusCliTest : public CliFolderTest {
   protected:
-    void SetUp() override {
-        dir_ = tallix::testing::MakeTempFolder("tallix-corpus");
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    // Writes a file at `name` (relative to the test's folder, parents made) and gives its path.
-    std::string Put(const std::string& name, const std::string& bytes) {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return P(name);
-    }
-    std::string P(const std::string& name) const { return (dir_ / name).string(); }
-    ProcessResult Cli(std::vector<std::string> args, ProcessOptions options = {}) {
-        options.env.insert(options.env.begin(), "LC_ALL=C");
-        return RunCli(args, options);
-    }
     ProcessResult WithStdin(std::vector<std::string> args, const std::string& bytes) {
         ProcessOptions options;
         options.stdinBytes = bytes;
@@ -77,8 +59,6 @@ class CorpusCliTest : public ::testing::Test {
             {"python3", "-c", "import json, sys\nd = json.load(sys.stdin)\n" + check}, in);
         EXPECT_EQ(py.status, 0) << py.err << "\n" << json.substr(0, 2000);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(CorpusCliTest, StandardInputIsCountedAsAFileNamedDash) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
+#include "tests/cli/cli_folder_test.h"
+#include "tests/cli/cli_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,19 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MergeCliTest : public ::testing::Test {
+class MergeCliTest : public CliFolderTest {
   protected:
-    void SetUp() override { ASSERT_FALSE(dir_.Make("tallix-merge").empty()); }
-    std::string P(const std::string& name) const { return (dir_.path() / name).string(); }
-    std::string Put(const std::string& name, const std::string& bytes) {
-        fs::create_directories((dir_.path() / name).parent_path());
-        std::ofstream(P(name), std::ios::binary) << bytes;
-        return P(name);
-    }
-    ProcessResult Cli(std::vector<std::string> args, ProcessOptions options = {}) {
-        options.env.insert(options.env.begin(), "LC_ALL=C");
-        return RunCli(args, options);
-    }
     // The JSON output of a run over `args`, kept as the file `name`.
     std::string JsonOf(const std::string& name, std::vector<std::string> args) {
         ProcessOptions toFile;
@@ -57,8 +47,6 @@ class MergeCliTest : public ::testing::Test {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "tallix-cli: " + err + "\n");
     }
-
-    tallix::testing::TempFolder dir_;
 };
 
 // Once twice the counts of one run over the file, with exit status 0.
@@ -186,7 +174,7 @@ TEST_F(MergeCliTest, InputsThatDoNotAddUpAreRefusedWithWhatIsWrong) {
 TEST_F(MergeCliTest, DevicesFoldersAndHugeFilesAreRefusedUnread) {
     ExpectRefused({"merge", "/dev/zero"},
                   "/dev/zero: not a regular file or a pipe (a character device)");
-    const std::string folder = dir_.path().string();
+    const std::string folder = dir_.string();
     ExpectRefused({"merge", folder}, folder + ": not a regular file or a pipe (a folder)");
     const std::string huge = P("huge.json");
     std::ofstream(huge) << "{";
