@@ -7,25 +7,12 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "fuzz/fuzz_checks.h"
 #include "results/quoting.h"
 
 using namespace tallix;
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-bool Visible(const std::string& text) {
-    for (char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x20 || b == 0x7F) return false;
-    }
-    return true;
-}
-
-}  // namespace
+using tallix::fuzz::Check;
+using tallix::fuzz::Visible;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);

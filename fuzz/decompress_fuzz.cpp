@@ -10,18 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/fuzz_checks.h"
 #include "fuzz/memory_source.h"
 #include "platform/decompressing_file_system.h"
 #include "tests/support/compress.h"
 
 using namespace tallix;
+using tallix::fuzz::Check;
 using tallix::fuzz::MemorySource;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // Decompressed content past this is not read: a few bytes may stand for gigabytes.
 constexpr std::size_t kMaxContent = std::size_t{1} << 22;

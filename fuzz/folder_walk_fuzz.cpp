@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "fuzz/fuzz_checks.h"
 #include "platform/folder_walk.h"
 
 using namespace tallix;
+using tallix::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 constexpr const char* kDenied = "Permission denied";
 

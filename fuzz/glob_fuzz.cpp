@@ -10,23 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "platform/glob_filter.h"
 
 using namespace tallix;
+using tallix::fuzz::Check;
+using tallix::fuzz::Visible;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-bool Visible(const std::string& text) {
-    for (char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x20 || b == 0x7F) return false;
-    }
-    return true;
-}
 
 // A name as an anchored pattern that matches just that name: ASCII signs and blanks quoted.
 std::string Quoted(const std::string& name) {

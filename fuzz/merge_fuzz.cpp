@@ -12,17 +12,15 @@
 
 #include "core/records.h"
 #include "core/run_count.h"
+#include "fuzz/fuzz_checks.h"
 #include "results/machine_output.h"
 #include "results/run_json.h"
 #include "results/run_merge.h"
 
 using namespace tallix;
+using tallix::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // Reads the fuzzer's bytes one at a time; 0 once they are used up.
 class Bytes {

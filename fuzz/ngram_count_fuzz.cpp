@@ -8,17 +8,11 @@
 
 #include "core/code_page.h"
 #include "core/ngram_counter.h"
+#include "fuzz/fuzz_checks.h"
 #include "tests/reference/ngrams.h"
 
 using namespace tallix;
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using tallix::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static NgramCounter whole;

@@ -14,6 +14,7 @@
 
 #include "core/records.h"
 #include "core/run_count.h"
+#include "fuzz/fuzz_checks.h"
 #include "results/comparison.h"
 #include "results/json_value.h"
 #include "results/letter_norm.h"
@@ -22,12 +23,9 @@
 #include "results/text_escape.h"
 
 using namespace tallix;
+using tallix::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // Numbers that sit where doubles misbehave, written as a norm file could hold them.
 const char* const kEdges[] = {"0",

@@ -8,10 +8,12 @@
 #include "core/detection.h"
 #include "core/scanner.h"
 #include "core/utf8_histogram.h"
+#include "fuzz/fuzz_checks.h"
 #include "fuzz/memory_source.h"
 #include "tests/reference/utf8_counted_byte.h"
 
 using namespace tallix;
+using tallix::fuzz::Check;
 using tallix::fuzz::MemorySource;
 
 namespace {
@@ -37,10 +39,6 @@ SlotCounts ReferenceCounts(const std::uint8_t* data, std::size_t size, CodePage 
     }
     counts[0] = characters - counted;
     return counts;
-}
-
-void Check(bool ok) {
-    if (!ok) std::abort();
 }
 
 }  // namespace

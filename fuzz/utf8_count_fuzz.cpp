@@ -8,15 +8,13 @@
 #include "core/byte_histogram.h"
 #include "core/code_page.h"
 #include "core/utf8_histogram.h"
+#include "fuzz/fuzz_checks.h"
 #include "tests/reference/utf8_counted_byte.h"
 
 using namespace tallix;
+using tallix::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // Character totals as the Win table turns them into slots; what the counter promises.
 std::array<std::uint64_t, kFlatSlotCount> Slots(const ByteCounts& totals) {
