@@ -126,19 +126,14 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
         at += static_cast<std::int64_t>(want);
         job.bytesDone.fetch_add(static_cast<std::int64_t>(want), std::memory_order_relaxed);
     }
-    if (job.ngramMode.on() && job.page == CodePage::Utf8 && end < job.length) {
-        // The byte after the chunk completes a letter its end cut.
-        if (Status s = ReadExactlyAt(*job.source, buffer, 1, end); !s) return s;
-        tools.loop.EndRange(buffer, 1);
-    }
-    if (utf8 && job.listCharacters) {
+    if (utf8 && (job.ngramMode.on() || job.listCharacters)) {
         // The character the chunk's end cuts is this chunk's: the bytes after finish it.
         std::uint8_t after[3] = {};
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(3, job.length - end));
         if (n > 0) {
             if (Status s = ReadExactlyAt(*job.source, after, n, end); !s) return s;
         }
-        tools.loop.FinishRange(after, n);
+        tools.loop.EndRange(after, n);
     }
     return Status::Ok();
 }

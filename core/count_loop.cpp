@@ -86,10 +86,6 @@ void CountLoop::Add(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void CountLoop::EndRange(const std::uint8_t* after, std::size_t size) {
-    if (countsNgrams_) ngrams_.AddLookAhead(after, size);
-}
-
 NgramList CountLoop::TakeNgrams() { return countsNgrams_ ? ngrams_.Take() : NgramList{}; }
 
 ByteCounts CountLoop::Totals() const {
@@ -97,12 +93,10 @@ ByteCounts CountLoop::Totals() const {
     return decode_ ? utf8_->Totals() : bytes_.Totals();
 }
 
-SlotCounts CountLoop::Slots() const {
-    if (onlySample_) return SlotCountsOf(sample_, page_);
-    return SlotCountsOf(Totals(), page_);
-}
+SlotCounts CountLoop::Slots() const { return SlotCountsOf(Totals(), page_); }
 
-void CountLoop::FinishRange(const std::uint8_t* after, std::size_t n) {
+void CountLoop::EndRange(const std::uint8_t* after, std::size_t n) {
+    if (countsNgrams_) ngrams_.AddLookAhead(after, n);
     if (listing_) others_->Finish(after, n);
 }
 

@@ -51,9 +51,10 @@ class CountLoop {
     /// The same, given up to the 3 bytes before the range (`before[0..n)`, the last one the
     /// byte at offset - 1), which the listing of every character needs.
     void BeginRange(CodePage page, std::int64_t offset, const std::uint8_t* before, std::size_t n);
-    /// Ends the range; `after[0..n)` (n <= 3) are the bytes after it, none at the end of a file
-    /// (see Utf8OtherCharacters::Finish). Only the listing of every character needs it.
-    void FinishRange(const std::uint8_t* after, std::size_t n);
+    /// Ends the range; `after[0..n)` (n <= 3) are the bytes after it, none at the end of a file,
+    /// which complete a UTF-8 character the range's end cut (for the n-grams and the listing of
+    /// every character; see Utf8OtherCharacters::Finish).
+    void EndRange(const std::uint8_t* after, std::size_t n);
     /// Whether the ranges begun from now on also list every character (Characters).
     void ListCharacters(bool list) { listCharacters_ = list; }
     bool ListsCharacters() const { return listCharacters_; }
@@ -77,9 +78,6 @@ class CountLoop {
     /// (the default) costs a range nothing but one test.
     void SetNgrams(NgramMode mode) { ngramMode_ = mode; }
     NgramMode Ngrams() const { return ngramMode_; }
-    /// Ends a range that ends inside its file: `after` holds the byte after it (none at the
-    /// file's end), which completes a UTF-8 letter the range's end cut.
-    void EndRange(const std::uint8_t* after, std::size_t size);
     /// The n-grams of the range so far, taken out (see NgramCounter::Take).
     NgramList TakeNgrams();
     /// The edge of a range that began inside its file, for JoinNgramRanges.

@@ -105,9 +105,9 @@ Result<FileScan> FileScanner::Scan(ByteSource& file, bool autoCode, CodePage pag
         if (done == 0 || (done > block && done % block == 0)) progress->SetValue(done + 1);
         progress->SetValue(done);
     }
+    loop_.EndRange(nullptr, 0);
     scan.counts = loop_.Slots();
     scan.ngrams = loop_.TakeNgrams();
-    loop_.FinishRange(nullptr, 0);
     scan.characters = loop_.Characters();
     return scan;
 }
