@@ -121,10 +121,10 @@ void Summarize(const RunOutcome& out, LeftOut leftOut, bool decompress, bool all
 // terminal raw either.
 std::string ShownReason(const FileRecord& f) {
     const std::string same = SameFileText("");
-    if (f.metBefore && f.reason.starts_with(same)) {
-        return same + QuoteName(std::string_view(f.reason).substr(same.size()));
+    if (f.metBefore && f.reason().starts_with(same)) {
+        return same + QuoteName(std::string_view(f.reason()).substr(same.size()));
     }
-    return QuoteText(f.reason);
+    return QuoteText(f.reason());
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
                    const StatsState& st, const RunOutcome& out, LeftOut leftOut,
                    std::optional<LetterNorm> norm, const NumberFormat& format, bool stdoutClosed) {
     for (const FileRecord& f : out.files) {
-        if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path), ShownReason(f));
+        if (f.outcome != FileOutcome::Counted) Complain(QuoteName(f.path()), ShownReason(f));
     }
     Summarize(out, leftOut, options.decompress, options.allCharacters);
 
@@ -227,7 +227,7 @@ int DeliverResults(const CliOptions& options, const std::vector<std::string>& pa
         if (options.distances) {
             withDistances = out;
             for (const FileDistance& d : distances) {
-                withDistances.files[d.file].distance = d.distance;
+                withDistances.files[d.file].SetDistance(d.distance);
             }
         }
         written =

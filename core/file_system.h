@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_record.h"
 #include "core/result.h"
 
 namespace tallix {
@@ -46,31 +47,11 @@ class ByteSource {
     virtual std::string Warning() const { return {}; }
 };
 
-/// What a folder entry is, as far as a run is concerned.
-enum class EntryKind : std::uint8_t {
-    RegularFile,  ///< a regular file, or a symbolic link to one: counted
-    Skipped,      ///< a named pipe, socket or device: never opened
-    Failed,       ///< its type could not be determined (a dangling link, a denied stat)
-};
-
-/// What a file system keeps of a folder it listed so that the folder's files can be opened
-/// relative to it (an open handle of the folder, say). Only the file system that made it looks
-/// inside.
-class ListedFolder {
-  public:
-    virtual ~ListedFolder() = default;
-};
-
-/// One entry lying directly in a folder. Subfolders are not entries.
-struct FolderEntry {
-    std::string name;  ///< the name without folder, raw bytes
-    std::string path;  ///< folder path joined with the name
-    EntryKind kind = EntryKind::RegularFile;
-    std::string reason;  ///< why a Skipped or Failed entry is not counted
-    /// The folder the entry was listed in, when the listing keeps one; none for a path that did
-    /// not come from a listing.
-    std::shared_ptr<const ListedFolder> folder;
-};
+/// One entry lying directly in a folder, or below it in a listed tree; subfolders are not
+/// entries. Its record is the one the run fills in (FileRecord): `name` without folder, or
+/// relative to the folder listed; the path that of the folder joined with the name, or its own
+/// for a path that did not come from a listing.
+using FolderEntry = FileRecord;
 
 /// The file access a run relies on. Implementations report failures with the system's text.
 class FileSystem {
@@ -81,11 +62,11 @@ class FileSystem {
     virtual Result<std::unique_ptr<ByteSource>> OpenForRead(const std::string& path) = 0;
     /// Every entry directly in the folder, subfolders left out, sorted by the bytes of the name.
     virtual Result<std::vector<FolderEntry>> ListFolder(const std::string& path) = 0;
-    /// Opens a RegularFile entry: the same result as OpenForRead(entry.path), except that an
+    /// Opens a RegularFile entry: the same result as OpenForRead(entry.path()), except that an
     /// entry with a `folder` may be opened relative to it, trusting the listing that it was a
     /// regular file and confirming that only once it is open (still without waiting on a pipe).
     virtual Result<std::unique_ptr<ByteSource>> OpenListed(const FolderEntry& entry) {
-        return OpenForRead(entry.path);
+        return OpenForRead(entry.path());
     }
 };
 

@@ -17,15 +17,14 @@ void BatchRecords::Raise(const SlotCounts& counts, std::size_t index) {
     }
 }
 
-OrderedMerge::OrderedMerge(StatsState& st, const std::vector<FolderEntry>& entries,
-                           std::vector<FileRecord>& files, RunObserver* observer, Wakeups& wakeups)
+OrderedMerge::OrderedMerge(StatsState& st, std::vector<FileRecord>& files, RunObserver* observer,
+                           Wakeups& wakeups)
     : st_(st),
-      entries_(entries),
       files_(files),
       observer_(observer),
       progress_(observer ? observer->Progress() : nullptr),
       wakeups_(wakeups) {
-    seen_.Reserve(entries.size());
+    seen_.Reserve(files.size());
 }
 
 BatchRecords StartOfLaterBatch(const StatsState& merged) {
@@ -66,8 +65,7 @@ void OrderedMerge::Merge(BatchResult& batch) {
         const std::ptrdiff_t first = seen_.FirstMet(*file.identity, file.index);
         if (first < 0) continue;
         FileRecord& record = files_[file.index];
-        record = RecordOfSameFile(std::move(record.name), std::move(record.path),
-                                  files_[static_cast<std::size_t>(first)].path);
+        MarkSameFile(record, files_[static_cast<std::size_t>(first)].path());
         for (std::size_t i = 1; i < kFlatSlotCount; ++i) overcounted_[i] += file.counts[i];
         file.metBefore = metBefore = true;
     }
@@ -95,7 +93,7 @@ void OrderedMerge::Merge(BatchResult& batch) {
     bool named = false;
     auto counted = batch.counted.rbegin();
     for (std::size_t i = batch.end; i-- > batch.first;) {
-        if (entries_[i].kind != EntryKind::RegularFile) continue;
+        if (files_[i].kind != EntryKind::RegularFile) continue;
         if (!named) st_.curFileName = files_[i].name;
         named = true;
         while (counted != batch.counted.rend() && counted->index > i) ++counted;
@@ -125,11 +123,11 @@ void OrderedMerge::Merge(BatchResult& batch) {
 // The observer hears the batch's files as a run one after another would tell them.
 void OrderedMerge::Tell(const BatchResult& batch) {
     if (!observer_) return;
-    const std::size_t count = entries_.size();
+    const std::size_t count = files_.size();
     for (std::size_t i = batch.first; i < batch.end; ++i) {
-        if (entries_[i].kind != EntryKind::RegularFile) continue;
+        if (files_[i].kind != EntryKind::RegularFile) continue;
         const FileRecord& record = files_[i];
-        observer_->FileStarting(record.path, i, count);
+        observer_->FileStarting(record.path(), i, count);
         if (progress_ && record.counted()) {
             progress_->SetMax(record.length);
             progress_->SetMin(0);

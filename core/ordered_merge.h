@@ -63,8 +63,8 @@ struct BatchResult {
 /// from one thread at a time.
 class OrderedMerge {
   public:
-    OrderedMerge(StatsState& st, const std::vector<FolderEntry>& entries,
-                 std::vector<FileRecord>& files, RunObserver* observer, Wakeups& wakeups);
+    OrderedMerge(StatsState& st, std::vector<FileRecord>& files, RunObserver* observer,
+                 Wakeups& wakeups);
 
     /// Takes a finished batch: merged at once when every entry before it is, otherwise kept
     /// until then. `next` gets where the thread's next batch may start its records (see
@@ -80,7 +80,6 @@ class OrderedMerge {
     void Tell(const BatchResult& batch);
 
     StatsState& st_;
-    const std::vector<FolderEntry>& entries_;
     std::vector<FileRecord>& files_;
     RunObserver* observer_;
     ProgressSink* progress_;

@@ -108,13 +108,11 @@ class ChunkHelpers {
 class FolderRun {
   public:
     FolderRun(FileSystem& fs, const ParallelLimits& limits, std::size_t jobs, StatsState& st,
-              std::vector<FolderEntry>& entries, RunObserver* observer, const StopFlag* stop,
-              std::vector<FileRecord>& files)
+              std::vector<FileRecord>& files, RunObserver* observer, const StopFlag* stop)
         : fs_(fs),
           jobs_(jobs),
           limits_(limits),
           st_(st),
-          entries_(entries),
           files_(files),
           stop_(stop),
           autoCode_(st.codePage.detect),
@@ -123,8 +121,8 @@ class FolderRun {
           keepLetters_(st.keepFileLetters),
           board_(limits.chunkBytes, stop, chunkWakeups_),
           limit_(closeWakeups_),
-          claims_(entries.size(), BatchSize(), Window()),
-          merge_(st, entries, files, observer, mergeWakeups_) {}
+          claims_(files.size(), BatchSize(), Window()),
+          merge_(st, files, observer, mergeWakeups_) {}
 
     bool Run() {
         const std::size_t claimers =
@@ -143,7 +141,7 @@ class FolderRun {
         }
         helpers.End();
         failure_.RethrowIfAny();
-        if (Stopping() || merge_.Merged() != entries_.size()) return false;
+        if (Stopping() || merge_.Merged() != files_.size()) return false;
         const SlotCounts& overcounted = merge_.Overcounted();
         for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
             Count sum = -overcounted[i];
@@ -219,9 +217,9 @@ class FolderRun {
             result.records = start;
             result.counted.reserve(batch->end - batch->first);
             for (std::size_t i = batch->first; i < batch->end; ++i) {
-                FolderEntry& entry = entries_[i];
+                FileRecord& entry = files_[i];
                 if (entry.kind != EntryKind::RegularFile) {
-                    files_[i] = RecordOfUnread(entry);
+                    MarkUnread(entry);
                     continue;
                 }
                 if (Stopping()) return;
@@ -235,8 +233,7 @@ class FolderRun {
                     result.counted.push_back({i, scan->counts, scan->identity, scan->page, false,
                                               std::move(scan->ngrams)});
                 }
-                files_[i] =
-                    RecordOfScan(std::move(entry.name), std::move(entry.path), scan, keepLetters_);
+                TakeScan(entry, scan, keepLetters_);
             }
             merge_.Submit(std::move(result), start);
         }
@@ -259,7 +256,6 @@ class FolderRun {
     std::size_t jobs_;
     ParallelLimits limits_;
     StatsState& st_;
-    std::vector<FolderEntry>& entries_;
     std::vector<FileRecord>& files_;
     const StopFlag* stop_;
     bool autoCode_;
@@ -313,10 +309,9 @@ Result<FileScan> ParallelFileCounter::ScanOne(const CodePageChoice& choice, cons
     return scan;
 }
 
-bool ParallelFileCounter::CountEntries(StatsState& st, std::vector<FolderEntry>& entries,
-                                       RunObserver* observer, const StopFlag* stop,
-                                       std::vector<FileRecord>& files) {
-    FolderRun run(fs_, limits_, jobs_, st, entries, observer, stop, files);
+bool ParallelFileCounter::CountEntries(StatsState& st, std::vector<FileRecord>& files,
+                                       RunObserver* observer, const StopFlag* stop) {
+    FolderRun run(fs_, limits_, jobs_, st, files, observer, stop);
     return run.Run();
 }
 

@@ -45,8 +45,8 @@ class ParallelFileCounter final : public FileCounter {
                              ProgressSink* progress, const StopFlag* stop) override;
     /// A worker that ran out of memory (std::bad_alloc) makes this call throw the same once
     /// every thread has ended, as a one-thread run would.
-    bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries, RunObserver* observer,
-                      const StopFlag* stop, std::vector<FileRecord>& files) override;
+    bool CountEntries(StatsState& st, std::vector<FileRecord>& files, RunObserver* observer,
+                      const StopFlag* stop) override;
 
   private:
     FileSystem& fs_;

@@ -16,12 +16,12 @@ struct ReadingEvidence {
     /// ReadingScores). For a sample without a byte above 127, which every page reads alike,
     /// Win beside Dos.
     CodePage runnerUp = CodePage::Win;
+    /// The margin is below ClearMargin for the sample's bytes above 127.
+    bool ambiguous = false;
     /// How much better `page` reads than `runnerUp`, in natural-log units (the difference of
     /// their scores; below 0 where the written Win/Dos rule chose the page that scores lower).
     /// Where the byte counts alone settle that the reading is clear, a lower bound.
     double margin = 0.0;
-    /// The margin is below ClearMargin for the sample's bytes above 127.
-    bool ambiguous = false;
 };
 
 /// The margin a reading needs over the next one to be clear for a sample of `highBytes` bytes

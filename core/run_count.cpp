@@ -35,53 +35,38 @@ Count SumOfTotals(const StatsState& st) {
     return sum;
 }
 
-namespace {
-
-FileRecord RecordOf(std::string name, std::string path, FileOutcome outcome, std::string reason) {
-    FileRecord r;
-    r.name = std::move(name);
-    r.path = std::move(path);
-    r.outcome = outcome;
-    r.reason = std::move(reason);
-    return r;
-}
-
-}  // namespace
-
-FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan,
-                        bool keepLetters) {
-    if (!scan) return RecordOf(std::move(name), std::move(path), FileOutcome::Failed, scan.error());
-    FileRecord r;
+void TakeScan(FileRecord& file, const Result<FileScan>& scan, bool keepLetters) {
+    file.ClearOutcome();
+    if (!scan) {
+        file.outcome = FileOutcome::Failed;
+        file.SetReason(scan.error());
+        return;
+    }
     if (scan->changed || !scan->warning.empty()) {
-        r = RecordOf(std::move(name), std::move(path), FileOutcome::Changed,
-                     scan->changed ? std::string(kChangedWhileRead) : scan->warning);
-    } else {
-        r = RecordOf(std::move(name), std::move(path), FileOutcome::Counted, {});
+        file.outcome = FileOutcome::Changed;
+        file.SetReason(scan->changed ? std::string(kChangedWhileRead) : scan->warning);
     }
-    r.page = scan->page;
-    r.length = scan->length;
-    r.binary = scan->binary;
-    r.uncounted = scan->counts[0];
-    r.evidence = scan->evidence;
-    r.characters = scan->characters;
+    file.page = scan->page;
+    file.length = scan->length;
+    file.binary = scan->binary;
+    file.uncounted = scan->counts[0];
+    file.evidence = scan->evidence;
+    file.SetCharacters(scan->characters);
     if (keepLetters) {
-        r.letters.assign(scan->counts.begin() + 1,
-                         scan->counts.begin() + 1 + kRusSlots + kEngSlots);
+        file.SetLetters(std::vector<Count>(scan->counts.begin() + 1,
+                                           scan->counts.begin() + 1 + kRusSlots + kEngSlots));
     }
-    return r;
 }
 
-FileRecord RecordOfUnread(FolderEntry& entry) {
-    return RecordOf(std::move(entry.name), std::move(entry.path),
-                    entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed,
-                    std::move(entry.reason));
+void MarkUnread(FileRecord& entry) {
+    entry.outcome = entry.kind == EntryKind::Skipped ? FileOutcome::Skipped : FileOutcome::Failed;
 }
 
-FileRecord RecordOfSameFile(std::string name, std::string path, const std::string& firstPath) {
-    FileRecord r =
-        RecordOf(std::move(name), std::move(path), FileOutcome::Skipped, SameFileText(firstPath));
-    r.metBefore = true;
-    return r;
+void MarkSameFile(FileRecord& file, const std::string& firstPath) {
+    file.ClearOutcome();
+    file.outcome = FileOutcome::Skipped;
+    file.SetReason(SameFileText(firstPath));
+    file.metBefore = true;
 }
 
 namespace {
@@ -98,36 +83,34 @@ class SequentialCounter final : public FileCounter {
         return ScanListed(fs_, scanner_, choice, file, progress);
     }
 
-    bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries, RunObserver* observer,
-                      const StopFlag* stop, std::vector<FileRecord>& files) override {
+    bool CountEntries(StatsState& st, std::vector<FileRecord>& files, RunObserver* observer,
+                      const StopFlag* stop) override {
         scanner_.SetStop(stop);
         scanner_.SetNgrams(st.ngrams.mode);
         scanner_.ListCharacters(st.codePage.listCharacters);
-        const std::size_t count = entries.size();
+        const std::size_t count = files.size();
         FilesSeen seen;
         seen.Reserve(count);
         ProgressSink* progress = observer ? observer->Progress() : nullptr;
         for (std::size_t i = 0; i < count; ++i) {
-            FolderEntry& entry = entries[i];
+            FileRecord& entry = files[i];
             if (entry.kind != EntryKind::RegularFile) {
-                files[i] = RecordOfUnread(entry);
+                MarkUnread(entry);
                 continue;
             }
             if (StopRequested(stop)) return false;
             st.curFileName = entry.name;
-            if (observer) observer->FileStarting(entry.path, i, count);
+            if (observer) observer->FileStarting(entry.path(), i, count);
             auto scan = ScanListed(fs_, scanner_, st.codePage, entry, progress);
             if (StopRequested(stop)) return false;
             if (scan && scan->identity) {
                 const std::ptrdiff_t first = seen.FirstMet(*scan->identity, i);
                 if (first >= 0) {
-                    files[i] = RecordOfSameFile(std::move(entry.name), std::move(entry.path),
-                                                files[static_cast<std::size_t>(first)].path);
+                    MarkSameFile(entry, files[static_cast<std::size_t>(first)].path());
                     continue;
                 }
             }
-            files[i] = RecordOfScan(std::move(entry.name), std::move(entry.path), scan,
-                                    st.keepFileLetters);
+            TakeScan(entry, scan, st.keepFileLetters);
             ApplyScan(st, std::move(scan), nullptr);
         }
         return true;
@@ -153,11 +136,12 @@ Status RunSingleFile(StatsState& st, const FolderEntry& entry, RunObserver* obse
     counter.SetNgrams(work.ngrams.mode);
     work.curFileName = entry.name;
     if (StopRequested(stop)) return Stopped(out);
-    if (observer) observer->FileStarting(entry.path, 0, 1);
+    if (observer) observer->FileStarting(entry.path(), 0, 1);
     auto scan =
         counter.ScanOne(work.codePage, entry, observer ? observer->Progress() : nullptr, stop);
     if (StopRequested(stop)) return Stopped(out);
-    out.files.push_back(RecordOfScan(entry.name, entry.path, scan, work.keepFileLetters));
+    out.files.push_back(entry);
+    TakeScan(out.files.back(), scan, work.keepFileLetters);
     Status s = ApplyScan(work, std::move(scan), nullptr);
     if (!s) {
         st.ClearFileCounts();
@@ -172,8 +156,8 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
     // Counted into a copy so that a stopped run leaves every result as it was.
     StatsState st = record;
     ClearTotalsAndRecords(st);
-    out.files.resize(entries.size());
-    if (!counter.CountEntries(st, entries, observer, stop, out.files) || StopRequested(stop)) {
+    out.files = std::move(entries);
+    if (!counter.CountEntries(st, out.files, observer, stop) || StopRequested(stop)) {
         out.files.clear();
         return Stopped(out);
     }
@@ -181,13 +165,29 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
     return Status::Ok();
 }
 
+// The folders the records were listed in, for their paths only: whatever a file system kept
+// of them to open files (a descriptor, say) is let go once the run is over.
+void ReleaseFolders(std::vector<FileRecord>& files) {
+    const ListedFolder* last = nullptr;
+    std::shared_ptr<const ListedFolder> plain;
+    for (FileRecord& f : files) {
+        if (!f.folder) continue;
+        if (f.folder.get() != last) {
+            last = f.folder.get();
+            plain = std::make_shared<const ListedFolder>(last->path());
+        }
+        f.folder = plain;
+    }
+}
+
 // Ends a run that took place: totalChars and the time.
 void Finish(StatsState& st, RunOutcome& out, std::chrono::steady_clock::time_point start) {
     out.errorPath.clear();
     for (FileRecord& f : out.files) {
-        if (f.counted()) out.characters.Add(f.characters);
-        CharacterCounts().swap(f.characters);
+        if (f.counted()) out.characters.Add(f.characters());
+        f.SetCharacters({});
     }
+    ReleaseFolders(out.files);
     st.totalChars = SumOfTotals(st);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -201,10 +201,10 @@ RunOutcome RunListedSince(std::chrono::steady_clock::time_point start, StatsStat
     const StopFlag* stop = observer ? observer->Stop() : nullptr;
     if (singleFile && entries.size() == 1) {
         out.kind = RunKind::SingleFile;
-        out.errorPath = entries[0].path;
+        out.errorPath = entries[0].path();
         out.error = entries[0].kind == EntryKind::RegularFile
                         ? RunSingleFile(st, entries[0], observer, counter, stop, out)
-                        : Status::Error(entries[0].reason);
+                        : Status::Error(entries[0].reason());
     } else {
         out.kind = RunKind::Folder;
         out.error = RunEntries(st, entries, observer, counter, stop, out);

@@ -18,53 +18,6 @@
 
 namespace tallix {
 
-/// What became of one file of a run.
-enum class FileOutcome : std::uint8_t {
-    Counted,
-    Failed,
-    Skipped,
-    /// Counted, but not just as planned at opening: it grew while it was read, or its source
-    /// found something amiss although it read to the end (the reason says what).
-    Changed,
-};
-
-/// The reason a Changed file carries.
-inline constexpr const char* kChangedWhileRead = "changed while it was read";
-
-/// One file the run met, in the order it was met.
-struct FileRecord {
-    std::string name;  ///< name without folder, raw bytes
-    std::string path;
-    // The small members side by side: a run over many small files keeps one record per file.
-    FileOutcome outcome = FileOutcome::Counted;
-    CodePage page = CodePage::Win;  ///< the table applied (counted and changed files)
-    bool binary = false;  ///< a NUL byte among its first 10000 bytes (counted and changed files)
-    /// Skipped as a file met before in the run under another name: its content was counted.
-    bool metBefore = false;
-    std::int64_t length = 0;  ///< bytes counted (counted and changed files)
-    /// The system's text for a failed or skipped file; kChangedWhileRead or the source's warning
-    /// for a changed one.
-    std::string reason;
-    /// Characters in none of the classes (counted and changed files).
-    Count uncounted = 0;
-    /// How sure detection was of `page`; nothing when the page was chosen by hand.
-    std::optional<ReadingEvidence> evidence{};
-    /// The counts of its Russian and English letters, flat slots 1..59 at 0..58, when the run
-    /// keeps them (StatsState::keepFileLetters); empty otherwise.
-    std::vector<Count> letters{};
-    /// How far its letters lie from the run's (see FileDistances in results/file_distance.h),
-    /// once the front end that lists the distances has worked it out.
-    std::optional<double> distance{};
-    /// Every character of the file while the run lists them; the run adds them up into
-    /// RunOutcome::characters when it ends, and empties this.
-    CharacterCounts characters{};
-
-    /// Whether the file's counts are in the run's totals (Counted or Changed).
-    bool counted() const {
-        return outcome == FileOutcome::Counted || outcome == FileOutcome::Changed;
-    }
-};
-
 /// Hooks through which a front end follows a run. All are optional.
 class RunObserver {
   public:
@@ -109,15 +62,15 @@ struct RunOutcome {
     std::size_t missed() const;
 };
 
-/// The records of files, for the counters and the run.
+/// What the run makes of the records of files, in place (their listing's name, folder and kind
+/// stay).
 /// A counted file (Counted, or Changed when it grew while read) or a failed one, from its scan.
 /// `keepLetters`: the record keeps the file's letter counts (StatsState::keepFileLetters).
-FileRecord RecordOfScan(std::string name, std::string path, const Result<FileScan>& scan,
-                        bool keepLetters = false);
-/// A Skipped or Failed entry, never opened; its strings move into the record.
-FileRecord RecordOfUnread(FolderEntry& entry);
+void TakeScan(FileRecord& file, const Result<FileScan>& scan, bool keepLetters = false);
+/// A Skipped or Failed entry, never opened: its listing's reason stays.
+void MarkUnread(FileRecord& entry);
 /// A file met before in the run under the name `firstPath`: Skipped, with "the same file as".
-FileRecord RecordOfSameFile(std::string name, std::string path, const std::string& firstPath);
+void MarkSameFile(FileRecord& file, const std::string& firstPath);
 
 /// Reads the files of a run. The run decides which files, in which order, and what becomes of
 /// the results; a counter decides how the bytes are read (one file after another, or several
@@ -132,17 +85,16 @@ class FileCounter {
     /// range and its end, as Scan leaves them.
     virtual Result<FileScan> ScanOne(const CodePageChoice& choice, const FolderEntry& file,
                                      ProgressSink* progress, const StopFlag* stop) = 0;
-    /// The folder run's count: counts the RegularFile entries of `entries` into `st` (its totals,
+    /// The folder run's count: counts the RegularFile entries of `files` into `st` (its totals,
     /// records, code page choice, file counts and curFileName) exactly as reading them one after
     /// another in their order and applying each scan (ApplyScan) would, a file met again under
-    /// another name (FilesSeen) counted at its first name only. `files` gets one record per
-    /// entry, at the entry's index; the names and paths move there. The observer hears every
-    /// RegularFile entry in order (FileStarting, then the range and the end of a counted file on
-    /// its progress), from one thread at a time. Gives false when the stop flag ended the count:
-    /// `st` and `files` are then incomplete.
-    virtual bool CountEntries(StatsState& st, std::vector<FolderEntry>& entries,
-                              RunObserver* observer, const StopFlag* stop,
-                              std::vector<FileRecord>& files) = 0;
+    /// another name (FilesSeen) counted at its first name only. Each entry becomes its own record
+    /// in place (TakeScan, MarkUnread, MarkSameFile). The observer hears every RegularFile entry
+    /// in order (FileStarting, then the range and the end of a counted file on its progress),
+    /// from one thread at a time. Gives false when the stop flag ended the count: `st` and
+    /// `files` are then incomplete.
+    virtual bool CountEntries(StatsState& st, std::vector<FileRecord>& files,
+                              RunObserver* observer, const StopFlag* stop) = 0;
     /// The n-grams ScanOne's scan counts beside the characters (CountEntries takes those of its
     /// `st`); the run sets them before it reads.
     void SetNgrams(NgramMode mode) { ngrams_ = mode; }

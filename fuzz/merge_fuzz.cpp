@@ -69,7 +69,7 @@ std::string OutputOf(const Shard& shard, std::size_t index) {
         TakeFileCounts(st, f.counts);
         FileRecord record;
         record.name = f.name;
-        record.path = "/s" + std::to_string(index) + "/" + f.name;
+        record.SetPath("/s" + std::to_string(index) + "/" + f.name);
         record.length = f.chars;
         out.files.push_back(std::move(record));
     }

@@ -38,6 +38,10 @@ FolderEntry EntryOf(FolderListing& listing, const FolderListing::Item& item,
     std::string name;
     name.reserve(prefix.size() + base.size());
     name.append(prefix).append(base);
+    if (item.kind == EntryKind::RegularFile && opener && !opener->path().empty()) {
+        // Its path is the opener's joined with the name: made when it is asked for.
+        return {std::move(name), {}, item.kind, {}, opener};
+    }
     std::string path = JoinPath(folderPath, std::string(base));
     const bool regular = item.kind == EntryKind::RegularFile;
     return {std::move(name), std::move(path), item.kind,

@@ -55,7 +55,8 @@ struct FolderListing {
 };
 
 /// The entry of a listed item of a folder at `folderPath`: named `prefix` + its name, its path
-/// the folder's joined with its name. Regular files carry `opener`; a reason moves out.
+/// the folder's joined with its name. Regular files carry `opener`; where the opener has a path
+/// (that of the folder `prefix` is relative to) theirs is made from it. A reason moves out.
 FolderEntry EntryOf(FolderListing& listing, const FolderListing::Item& item,
                     const std::string& folderPath, const std::string& prefix,
                     const std::shared_ptr<const ListedFolder>& opener);
@@ -88,7 +89,7 @@ inline constexpr std::size_t kFoldersHeldOpen = 64;
 /// kFoldersHeldOpen + 1 handles are open at once. A folder that cannot be opened or listed
 /// becomes a Failed entry, and so does one that is no longer where the walk left it when it
 /// comes back to it (its later entries are not listed). Only `root` failing is an error. The
-/// regular files carry `opener`.
+/// regular files carry `opener`, whose path, where it has one, is `path`.
 Status WalkTree(FolderTree& tree, int root, const std::string& path, const TreeOptions& options,
                 const std::shared_ptr<const ListedFolder>& opener, TreeListing& out);
 

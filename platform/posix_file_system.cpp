@@ -108,10 +108,9 @@ class StandardInputMark final : public ListedFolder {};
 // system is asked once for all its files.
 class PosixListedFolder final : public ListedFolder {
   public:
-    explicit PosixListedFolder(int fd) : fd_(fd), pseudo_(OnPseudoFileSystem(fd)) {}
+    PosixListedFolder(std::string path, int fd)
+        : ListedFolder(std::move(path)), fd_(fd), pseudo_(OnPseudoFileSystem(fd)) {}
     ~PosixListedFolder() override { ::close(fd_); }
-    PosixListedFolder(const PosixListedFolder&) = delete;
-    PosixListedFolder& operator=(const PosixListedFolder&) = delete;
     int fd() const { return fd_; }
     bool pseudo() const { return pseudo_; }
 
@@ -195,10 +194,7 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
 }
 
 FolderEntry StandardInputEntry(const std::string& path) {
-    return {path == "-" ? path : BaseName(path),
-            path,
-            EntryKind::RegularFile,
-            {},
+    return {path == "-" ? path : BaseName(path), path, EntryKind::RegularFile, {},
             std::make_shared<const StandardInputMark>()};
 }
 
@@ -230,7 +226,7 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
             std::make_unique<FdSource>(fd, kStreamLength, IdentityOf(st), false));
     }
     const auto* folder = dynamic_cast<const PosixListedFolder*>(entry.folder.get());
-    if (!folder) return OpenForRead(entry.path);
+    if (!folder) return OpenForRead(entry.path());
     const int fd = OpenBelow(folder->fd(), entry.name, kOpenFlags);
     if (fd < 0) return Result<std::unique_ptr<ByteSource>>(OpenError(errno));
     return SourceOf(fd, folder->pseudo());
@@ -329,7 +325,7 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
     const int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return R::Error(SystemErrorText(errno));
     // The entries keep the folder open (it is closed with the last of them).
-    const auto folder = std::make_shared<const PosixListedFolder>(dfd);
+    const auto folder = std::make_shared<const PosixListedFolder>(path, dfd);
     auto listed = ReadListing(dfd, false);
     if (!listed) return R(listed.status());
     std::vector<FolderEntry> entries;
@@ -347,7 +343,7 @@ Result<TreeListing> PosixFileSystem::ListTree(const std::string& path, const Tre
     // Files below the folder are opened by their relative names through this one descriptor, so
     // a deep tree holds no descriptor per folder once it is listed.
     const std::shared_ptr<const ListedFolder> folder =
-        std::make_shared<const PosixListedFolder>(dfd);
+        std::make_shared<const PosixListedFolder>(path, dfd);
     TreeListing out;
     PosixFolderTree tree;
     if (Status s = WalkTree(tree, dfd, path, options, folder, out); !s) return R(s);

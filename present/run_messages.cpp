@@ -39,7 +39,7 @@ void AppendFiles(QStringList& lines, const RunOutcome& outcome, std::size_t coun
                          .arg(count - static_cast<std::size_t>(listed));
             break;
         }
-        lines << ShownName(f.name) + QStringLiteral(": ") + QString::fromStdString(f.reason);
+        lines << ShownName(f.name) + QStringLiteral(": ") + QString::fromStdString(f.reason());
         ++listed;
     }
 }

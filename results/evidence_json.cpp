@@ -39,13 +39,13 @@ std::string FileEvidenceMembers(const FileRecord& file) {
              "\", \"margin\": " + TrimmedDecimal(e.margin, NumberFormat{"."}) +
              ", \"ambiguous\": " + (e.ambiguous ? "true" : "false") + "}";
     }
-    if (file.letters.empty()) return s;
+    if (file.letters().empty()) return s;
     s += ", \"letters\": [";
-    for (std::size_t i = 0; i < file.letters.size(); ++i) {
-        s += (i ? ", " : "") + std::to_string(file.letters[i]);
+    for (std::size_t i = 0; i < file.letters().size(); ++i) {
+        s += (i ? ", " : "") + std::to_string(file.letters()[i]);
     }
     return s + "], \"distance\": " +
-           (file.distance ? TrimmedDecimal(*file.distance, NumberFormat{"."}) : "null");
+           (file.distance() ? TrimmedDecimal(*file.distance(), NumberFormat{"."}) : "null");
 }
 
 Result<FileEvidence> ReadFileEvidence(const JsonValue& object) {
@@ -83,7 +83,7 @@ Result<FileEvidence> ReadFileEvidence(const JsonValue& object) {
         !ambiguous || !ambiguous->isBool()) {
         return R::Error("a file's \"detection\" lacks its page, runner-up, margin or ambiguity");
     }
-    file.detection = ReadingEvidence{*pageOf(page), *pageOf(runnerUp), m, ambiguous->boolean()};
+    file.detection = ReadingEvidence{*pageOf(page), *pageOf(runnerUp), ambiguous->boolean(), m};
     return file;
 }
 

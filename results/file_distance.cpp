@@ -66,7 +66,7 @@ std::optional<double> DistanceOf(const std::vector<Count>& letters, const Shares
 }
 
 std::string LettersOf(const FileRecord& f) {
-    return f.letters.size() == kLetters ? CountText(Sum(f.letters, 0, kLetters)) : "0";
+    return f.letters().size() == kLetters ? CountText(Sum(f.letters(), 0, kLetters)) : "0";
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ std::vector<FileDistance> FileDistances(const RunOutcome& outcome, const StatsSt
         const FileRecord& f = outcome.files[i];
         if (!f.counted()) continue;
         list.push_back(
-            {i, DistanceOf(f.letters, fromTotals ? totals : Reference(f.letters, st, norm))});
+            {i, DistanceOf(f.letters(), fromTotals ? totals : Reference(f.letters(), st, norm))});
     }
     std::stable_sort(list.begin(), list.end(), [](const FileDistance& a, const FileDistance& b) {
         if (a.distance.has_value() != b.distance.has_value()) return a.distance.has_value();
@@ -98,7 +98,7 @@ std::string DistanceListText(const RunOutcome& outcome, const std::vector<FileDi
         std::string letters = LettersOf(f);
         out += std::string(distance.size() < 8 ? 8 - distance.size() : 0, ' ') + distance;
         out += std::string(letters.size() < 13 ? 13 - letters.size() : 0, ' ') + letters;
-        out += "  " + QuoteName(f.path) + "\n";
+        out += "  " + QuoteName(f.path()) + "\n";
     }
     return out;
 }
@@ -107,7 +107,7 @@ std::string DistanceListCsv(const RunOutcome& outcome, const std::vector<FileDis
     std::string out = "path,distance,letters\r\n";
     for (const FileDistance& d : list) {
         const FileRecord& f = outcome.files[d.file];
-        out += CsvField(ValidUtf8(f.path)) + ',' +
+        out += CsvField(ValidUtf8(f.path())) + ',' +
                (d.distance ? DecimalText(*d.distance, 4, NumberFormat{"."}) : std::string()) + ',' +
                LettersOf(f) + "\r\n";
     }

@@ -45,14 +45,14 @@ const char* OutcomeName(FileOutcome o) {
 }
 
 std::string FileObject(const FileRecord& f) {
-    std::string s = "{\"name\": " + JsonString(f.name) + ", \"path\": " + JsonString(f.path) +
+    std::string s = "{\"name\": " + JsonString(f.name) + ", \"path\": " + JsonString(f.path()) +
                     ", \"status\": \"" + OutcomeName(f.outcome) + "\"";
     if (f.counted()) {
         s += ", \"code_page\": \"" + std::string(CodePageName(f.page)) +
              "\", \"bytes\": " + std::to_string(f.length) +
              ", \"binary\": " + (f.binary ? "true" : "false") + FileEvidenceMembers(f);
     }
-    if (f.outcome != FileOutcome::Counted) s += ", \"reason\": " + JsonString(f.reason);
+    if (f.outcome != FileOutcome::Counted) s += ", \"reason\": " + JsonString(f.reason());
     return s + "}";
 }
 

@@ -16,7 +16,7 @@ namespace {
 FileRecord RecordOf(RunJsonFile f) {
     FileRecord r;
     r.name = std::move(f.name);
-    r.path = std::move(f.path);
+    r.SetPath(std::move(f.path));
     r.outcome = f.status == "counted"   ? FileOutcome::Counted
                 : f.status == "changed" ? FileOutcome::Changed
                 : f.status == "skipped" ? FileOutcome::Skipped
@@ -26,9 +26,9 @@ FileRecord RecordOf(RunJsonFile f) {
     r.binary = f.binary;
     r.uncounted = f.evidence.uncounted;
     r.evidence = f.evidence.detection;
-    r.letters = std::move(f.evidence.letters);
+    r.SetLetters(std::move(f.evidence.letters));
     r.metBefore = r.outcome == FileOutcome::Skipped && f.reason.starts_with(SameFileText(""));
-    r.reason = std::move(f.reason);
+    r.SetReason(std::move(f.reason));
     return r;
 }
 
@@ -47,7 +47,7 @@ Status RunMerger::Add(RunJson run, std::string_view inputName) {
         if (!f.counted() || NamesAStream(f.path)) continue;
         const auto [from, to] = countedPaths_.equal_range(hash(f.path));
         for (auto it = from; it != to; ++it) {
-            if (out_.files[it->second].path != f.path) continue;
+            if (out_.files[it->second].path() != f.path) continue;
             const auto input =
                 std::upper_bound(firstFiles_.begin(), firstFiles_.end(), it->second) -
                 firstFiles_.begin() - 1;

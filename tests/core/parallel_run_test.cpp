@@ -67,7 +67,7 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
     s.page = st.codePage.page;
     for (const FileRecord& f : out.files) {
         s.files.push_back(f.name + "|" + std::to_string(static_cast<int>(f.outcome)) + "|" +
-                          f.reason + "|" + CodePageName(f.page) + "|" + std::to_string(f.length) +
+                          f.reason() + "|" + CodePageName(f.page) + "|" + std::to_string(f.length) +
                           (f.binary ? "|binary" : ""));
     }
     for (const ResultRows& rows : BuildRows(st, NumberFormat{}).lists) {

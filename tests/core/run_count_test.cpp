@@ -138,7 +138,7 @@ TEST_F(RunCountTest, SubfoldersAreLeftOutAndEveryExtensionCounts) {
     for (const auto& f : out.files) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"noext", "one.dat", "zlink"}));
     EXPECT_EQ(out.files[2].outcome, FileOutcome::Skipped);
-    EXPECT_EQ(out.files[2].reason, "the same file as " + (dir_ / "one.dat").string());
+    EXPECT_EQ(out.files[2].reason(), "the same file as " + (dir_ / "one.dat").string());
     EXPECT_EQ(st_.Total(CharClass::Eng, 1), 1);
     EXPECT_EQ(st_.Total(CharClass::Eng, 2), 1);
     EXPECT_EQ(st_.Total(CharClass::Eng, 3), 0);
@@ -169,10 +169,10 @@ TEST_F(RunCountTest, FifoAndDanglingLinkAreNamedAndTheRestCounted) {
     ASSERT_EQ(out.files.size(), 4u);
     EXPECT_EQ(out.files[1].name, "broken");
     EXPECT_EQ(out.files[1].outcome, FileOutcome::Failed);
-    EXPECT_EQ(out.files[1].reason, "No such file or directory");
+    EXPECT_EQ(out.files[1].reason(), "No such file or directory");
     EXPECT_EQ(out.files[2].name, "pipe");
     EXPECT_EQ(out.files[2].outcome, FileOutcome::Skipped);
-    EXPECT_NE(out.files[2].reason.find("named pipe"), std::string::npos);
+    EXPECT_NE(out.files[2].reason().find("named pipe"), std::string::npos);
     EXPECT_EQ(out.counted(), 2u);
     EXPECT_EQ(out.notCounted(), 2u);
     EXPECT_EQ(st_.totalChars, 3);
@@ -191,7 +191,7 @@ TEST_F(RunCountTest, UnreadableFileIsLeftOutWithItsReason) {
     ASSERT_TRUE(out.tookPlace());
     ASSERT_EQ(out.files.size(), 2u);
     EXPECT_EQ(out.files[0].outcome, FileOutcome::Failed);
-    EXPECT_EQ(out.files[0].reason, "Permission denied");
+    EXPECT_EQ(out.files[0].reason(), "Permission denied");
     EXPECT_EQ(st_.Total(CharClass::Eng, 1), 0);
     EXPECT_EQ(st_.RecordShare(CharClass::Eng, 1), 0.0f);
     EXPECT_EQ(st_.Total(CharClass::Eng, 2), 1);

@@ -160,19 +160,19 @@ TEST_F(PosixFileSystemTest, ListFolderKindsNamesAndOrder) {
     EXPECT_EQ(names, expected) << "sorted by bytes, folders and links to them left out";
 
     for (const FolderEntry& e : *listed) {
-        EXPECT_EQ(e.path, Path(e.name));
+        EXPECT_EQ(e.path(), Path(e.name));
         if (e.name == "dangling") {
             EXPECT_EQ(e.kind, EntryKind::Failed);
-            EXPECT_EQ(e.reason, "No such file or directory");
+            EXPECT_EQ(e.reason(), "No such file or directory");
         } else if (e.name == "pipe") {
             EXPECT_EQ(e.kind, EntryKind::Skipped);
-            EXPECT_EQ(e.reason, "not a regular file (a named pipe)");
+            EXPECT_EQ(e.reason(), "not a regular file (a named pipe)");
         } else if (e.name == "sock") {
             EXPECT_EQ(e.kind, EntryKind::Skipped);
-            EXPECT_EQ(e.reason, "not a regular file (a socket)");
+            EXPECT_EQ(e.reason(), "not a regular file (a socket)");
         } else {
             EXPECT_EQ(e.kind, EntryKind::RegularFile) << e.name;
-            EXPECT_TRUE(e.reason.empty());
+            EXPECT_TRUE(e.reason().empty());
         }
     }
     EXPECT_EQ(ReadAll(Path(cp1251Name)), "\xC0\xC0") << "a non-UTF-8 name opens by its bytes";
@@ -293,10 +293,10 @@ TEST_F(PosixFileSystemTest, ListTreeGoesDepthFirstInNameOrderWithoutFollowingFol
     EXPECT_EQ(tree->folderLinks, 2u);
     EXPECT_EQ(tree->subfoldersLeftOut, 0u);
     for (const FolderEntry& e : tree->entries) {
-        EXPECT_EQ(e.path, Path(e.name));
+        EXPECT_EQ(e.path(), Path(e.name));
         if (e.name == "closed") {
             EXPECT_EQ(e.kind, EntryKind::Failed);
-            EXPECT_EQ(e.reason, "Permission denied");
+            EXPECT_EQ(e.reason(), "Permission denied");
             continue;
         }
         auto opened = fs_.OpenListed(e);
@@ -354,7 +354,7 @@ TEST_F(PosixFileSystemTest, ListTreeWalksATreeOfAnyDepthAndOpensItsDeepestFiles)
     EXPECT_EQ(names, (std::vector<std::string>{bottom + "deep.txt", levels100 + "e/e.txt",
                                                levels100 + "z.txt", "top.txt"}));
     for (const FolderEntry& e : tree->entries) {
-        EXPECT_EQ(e.path, Path(e.name));
+        EXPECT_EQ(e.path(), Path(e.name));
         auto opened = fs_.OpenListed(e);
         ASSERT_TRUE(opened.ok()) << e.name.size() << ": " << opened.error();
         FileScanner scanner;

@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: layout, initial state, pages, sorting by header
 // clicks, the start button and what a run leaves in the lists.
 
+#include "tests/support/file_records.h"
 #include "present/main_window.h"
 
 #include <sys/stat.h>
@@ -33,6 +34,7 @@
 #include "present/result_list.h"
 #include "present/run_messages.h"
 #include "results/sort_order.h"
+#include "tests/support/file_records.h"
 #include "window_test_support.h"
 
 using namespace tallix;
@@ -589,10 +591,11 @@ class MainWindowTest : public QObject {
         RunOutcome out;
         out.kind = RunKind::Folder;
         out.files = {
-            {"a", "/d/a", FileOutcome::Counted, CodePage::Win, false, false, 3, {}},
-            {"b", "/d/b", FileOutcome::Changed, CodePage::Win, false, false, 9, kChangedWhileRead},
-            {"c", "/d/c", FileOutcome::Failed, CodePage::Win, false, false, 0,
-             "Permission denied"}};
+            testing::RecordOf("a", "/d/a", FileOutcome::Counted, CodePage::Win, false, false, 3),
+            testing::RecordOf("b", "/d/b", FileOutcome::Changed, CodePage::Win, false, false, 9,
+                              kChangedWhileRead),
+            testing::RecordOf("c", "/d/c", FileOutcome::Failed, CodePage::Win, false, false, 0,
+                              "Permission denied")};
         QCOMPARE(NotCountedText(out),
                  QString("Не посчитаны файлы: 1 из 3.\nc: Permission denied\n"
                          "Изменились во время чтения (посчитаны до длины при открытии): 1 из 3.\n"

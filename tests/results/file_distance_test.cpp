@@ -11,11 +11,11 @@ namespace {
 
 // A counted file of these letter counts (Rus 1..33, then Eng 1..26; the rest 0).
 FileRecord FileOf(const std::string& name, std::vector<Count> rus, std::vector<Count> eng = {}) {
-    FileRecord f;
-    f.name = f.path = name;
-    f.letters.assign(kRusSlots + kEngSlots, 0);
-    for (std::size_t i = 0; i < rus.size(); ++i) f.letters[i] = rus[i];
-    for (std::size_t i = 0; i < eng.size(); ++i) f.letters[kRusSlots + i] = eng[i];
+    FileRecord f(name, name);
+    std::vector<Count> letters(kRusSlots + kEngSlots, 0);
+    for (std::size_t i = 0; i < rus.size(); ++i) letters[i] = rus[i];
+    for (std::size_t i = 0; i < eng.size(); ++i) letters[kRusSlots + i] = eng[i];
+    f.SetLetters(std::move(letters));
     return f;
 }
 
@@ -23,7 +23,7 @@ StatsState TotalsOf(const RunOutcome& out) {
     StatsState st;
     for (const FileRecord& f : out.files) {
         if (!f.counted()) continue;
-        for (std::size_t i = 0; i < f.letters.size(); ++i) st.totals[i + 1] += f.letters[i];
+        for (std::size_t i = 0; i < f.letters().size(); ++i) st.totals[i + 1] += f.letters()[i];
     }
     return st;
 }

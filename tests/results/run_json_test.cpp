@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "tests/support/file_records.h"
 #include "core/run_count.h"
 #include "results/comparison.h"
 #include "results/letter_norm.h"
@@ -13,6 +14,8 @@
 
 namespace tallix {
 namespace {
+
+using testing::RecordOf;
 
 // Files counted one after the other into `st`, as a run takes them; each text's letters a..z
 // and '!' are counted, anything else is a byte of no class.
@@ -40,18 +43,13 @@ std::string FolderRunJson(const Comparison* compare = nullptr) {
     RunOutcome out;
     out.kind = RunKind::Folder;
     out.files = {
-        {"a.txt", "/d/a.txt", FileOutcome::Counted, CodePage::Dos, false, false, 5, {}},
-        {"\xEF\xF0.txt", "/d/\xEF\xF0.txt", FileOutcome::Changed, CodePage::Win, true, false, 4,
-         kChangedWhileRead},
-        {"link", "/d/link", FileOutcome::Skipped, {}, false, true, 0, "the same file as /d/a.txt"},
-        {"pipe",
-         "/d/pipe",
-         FileOutcome::Skipped,
-         {},
-         false,
-         false,
-         0,
-         "not a regular file (a named pipe)"},
+        RecordOf("a.txt", "/d/a.txt", FileOutcome::Counted, CodePage::Dos, false, false, 5),
+        RecordOf("\xEF\xF0.txt", "/d/\xEF\xF0.txt", FileOutcome::Changed, CodePage::Win, true,
+                 false, 4, kChangedWhileRead),
+        RecordOf("link", "/d/link", FileOutcome::Skipped, {}, false, true, 0,
+                 "the same file as /d/a.txt"),
+        RecordOf("pipe", "/d/pipe", FileOutcome::Skipped, {}, false, false, 0,
+                 "not a regular file (a named pipe)"),
     };
     return JsonOutput({"/d", "/e"}, out, st, MachineRows(st), LeftOut{2, 1}, compare);
 }
@@ -70,7 +68,7 @@ std::string FileRunJson() {
     CountFiles(st, {{"f", "abc"}});
     RunOutcome out;
     out.kind = RunKind::SingleFile;
-    out.files = {{"f", "/f", FileOutcome::Counted, CodePage::Win, false, false, 3, {}}};
+    out.files = {RecordOf("f", "/f", FileOutcome::Counted, CodePage::Win, false, false, 3)};
     return JsonOutput({"/f"}, out, st, MachineRows(st));
 }
 

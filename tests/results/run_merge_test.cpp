@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/records.h"
+#include "tests/support/file_records.h"
 
 namespace tallix {
 namespace {
+
+using testing::RecordOf;
 
 // A run's output read back: one counted file per path, each of `letters` times 'A'.
 RunJson ReadBack(const std::vector<std::string>& paths, Count letters) {
@@ -23,7 +26,7 @@ RunJson ReadBack(const std::vector<std::string>& paths, Count letters) {
         st.curFileName = path;
         TakeFileCounts(st, counts);
         out.files.push_back(
-            {path, path, FileOutcome::Counted, CodePage::Win, false, false, letters, {}});
+            RecordOf(path, path, FileOutcome::Counted, CodePage::Win, false, false, letters));
     }
     st.totalChars = SumOfTotals(st);
     auto run = ReadRunJson(JsonOutput(paths, out, st, MachineRows(st)));
