@@ -58,8 +58,9 @@ class FileRecord {
   public:
     FileRecord() = default;
     /// An entry: `path` empty when `folder` has a path that `name` is relative to.
-    FileRecord(std::string entryName, std::string path, EntryKind entryKind = EntryKind::RegularFile,
-               std::string reason = {}, std::shared_ptr<const ListedFolder> listedIn = {});
+    FileRecord(std::string entryName, std::string path,
+               EntryKind entryKind = EntryKind::RegularFile, std::string reason = {},
+               std::shared_ptr<const ListedFolder> listedIn = {});
     FileRecord(const FileRecord& other);
     FileRecord& operator=(const FileRecord& other);
     FileRecord(FileRecord&&) noexcept = default;

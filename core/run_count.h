@@ -93,8 +93,8 @@ class FileCounter {
     /// in order (FileStarting, then the range and the end of a counted file on its progress),
     /// from one thread at a time. Gives false when the stop flag ended the count: `st` and
     /// `files` are then incomplete.
-    virtual bool CountEntries(StatsState& st, std::vector<FileRecord>& files,
-                              RunObserver* observer, const StopFlag* stop) = 0;
+    virtual bool CountEntries(StatsState& st, std::vector<FileRecord>& files, RunObserver* observer,
+                              const StopFlag* stop) = 0;
     /// The n-grams ScanOne's scan counts beside the characters (CountEntries takes those of its
     /// `st`); the run sets them before it reads.
     void SetNgrams(NgramMode mode) { ngrams_ = mode; }

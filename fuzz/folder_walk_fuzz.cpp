@@ -168,7 +168,8 @@ struct Listed {
 };
 
 std::string Line(const FolderEntry& e) {
-    return std::to_string(static_cast<int>(e.kind)) + "|" + e.name + "|" + e.path() + "|" + e.reason();
+    return std::to_string(static_cast<int>(e.kind)) + "|" + e.name + "|" + e.path() + "|" +
+           e.reason();
 }
 
 // The plain recursive walk the stack of WalkTree stands for.

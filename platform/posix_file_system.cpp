@@ -194,7 +194,10 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenForRead(const std::stri
 }
 
 FolderEntry StandardInputEntry(const std::string& path) {
-    return {path == "-" ? path : BaseName(path), path, EntryKind::RegularFile, {},
+    return {path == "-" ? path : BaseName(path),
+            path,
+            EntryKind::RegularFile,
+            {},
             std::make_shared<const StandardInputMark>()};
 }
 

@@ -1,7 +1,6 @@
 // The main window on the offscreen platform: layout, initial state, pages, sorting by header
 // clicks, the start button and what a run leaves in the lists.
 
-#include "tests/support/file_records.h"
 #include "present/main_window.h"
 
 #include <sys/stat.h>

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/records.h"
-#include "tests/support/file_records.h"
 #include "core/run_count.h"
 #include "results/comparison.h"
 #include "results/letter_norm.h"
 #include "results/machine_output.h"
+#include "tests/support/file_records.h"
 
 namespace tallix {
 namespace {
