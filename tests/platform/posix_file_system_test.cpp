@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/run_count.h"
 #include "core/scanner.h"
 #include "tests/support/deep_chain.h"
 #include "tests/support/temp_folder.h"
@@ -253,6 +255,27 @@ TEST_F(PosixFileSystemTest, ListedEntriesStillOpenOnceTheListingIsGone) {
     auto opened = fs_.OpenListed(kept);
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ((*opened)->Length(), 2);
+}
+
+// The records of a run keep their paths, not the folder's descriptor: a window that shows a
+// run's results must not hold the folder it counted open.
+TEST_F(PosixFileSystemTest, ARunsRecordsKeepThePathsButNotTheFolderOpen) {
+    Put("a.txt", "aa");
+    fs::create_directory(Path("sub"));
+    Put("sub/b.txt", "b");
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto before = openDescriptors();
+    auto tree = fs_.ListTree(dir_, {true, nullptr});
+    ASSERT_TRUE(tree.ok()) << tree.error();
+    StatsState st;
+    const RunOutcome out = RunListed(st, std::move(tree->entries), false, fs_);
+    ASSERT_TRUE(out.tookPlace()) << out.error.error();
+    ASSERT_EQ(out.files.size(), 2u);
+    EXPECT_EQ(out.files[0].path(), Path("a.txt"));
+    EXPECT_EQ(out.files[1].path(), Path("sub/b.txt"));
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(PosixFileSystemTest, ListFolderErrors) {
