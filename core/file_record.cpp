@@ -24,12 +24,13 @@ FileRecord::FileRecord(const FileRecord& other)
       folder(other.folder),
       length(other.length),
       uncounted(other.uncounted),
-      evidence(other.evidence),
       kind(other.kind),
       outcome(other.outcome),
       page(other.page),
       binary(other.binary),
       metBefore(other.metBefore),
+      hasEvidence_(other.hasEvidence_),
+      evidence_(other.evidence_),
       rare_(other.rare_ ? std::make_unique<Rare>(*other.rare_) : nullptr) {}
 
 FileRecord& FileRecord::operator=(const FileRecord& other) {
@@ -90,7 +91,7 @@ void FileRecord::SetCharacters(CharacterCounts characters) {
 void FileRecord::ClearOutcome() {
     length = 0;
     uncounted = 0;
-    evidence.reset();
+    SetEvidence(std::nullopt);
     outcome = FileOutcome::Counted;
     page = CodePage::Win;
     binary = false;

@@ -75,8 +75,6 @@ class FileRecord {
     std::int64_t length = 0;  ///< bytes counted (counted and changed files)
     /// Characters in none of the classes (counted and changed files).
     Count uncounted = 0;
-    /// How sure detection was of `page`; nothing when the page was chosen by hand.
-    std::optional<ReadingEvidence> evidence{};
     EntryKind kind = EntryKind::RegularFile;
     FileOutcome outcome = FileOutcome::Counted;
     CodePage page = CodePage::Win;  ///< the table applied (counted and changed files)
@@ -84,6 +82,20 @@ class FileRecord {
     /// Skipped as a file met before in the run under another name: its content was counted.
     bool metBefore = false;
 
+  private:
+    // Beside the small members above, so that the record takes 96 bytes.
+    bool hasEvidence_ = false;
+    ReadingEvidence evidence_{};
+
+  public:
+    /// How sure detection was of `page`; nothing when the page was chosen by hand.
+    std::optional<ReadingEvidence> evidence() const {
+        return hasEvidence_ ? std::optional<ReadingEvidence>(evidence_) : std::nullopt;
+    }
+    void SetEvidence(const std::optional<ReadingEvidence>& evidence) {
+        hasEvidence_ = evidence.has_value();
+        evidence_ = evidence.value_or(ReadingEvidence{});
+    }
     /// The folder's path joined with the name, or the path of its own.
     std::string path() const;
     void SetPath(std::string path);

@@ -50,7 +50,7 @@ void TakeScan(FileRecord& file, const Result<FileScan>& scan, bool keepLetters) 
     file.length = scan->length;
     file.binary = scan->binary;
     file.uncounted = scan->counts[0];
-    file.evidence = scan->evidence;
+    file.SetEvidence(scan->evidence);
     file.SetCharacters(scan->characters);
     if (keepLetters) {
         file.SetLetters(std::vector<Count>(scan->counts.begin() + 1,

@@ -68,7 +68,7 @@ QString PagesReadText(const RunOutcome& outcome, bool detected) {
         if (!f.counted()) continue;
         ++perPage[static_cast<std::size_t>(f.page)];
         ++counted;
-        if (f.evidence && f.evidence->ambiguous) ++ambiguous;
+        if (f.evidence() && f.evidence()->ambiguous) ++ambiguous;
     }
     if (counted == 0) return {};
     const QString how = detected ? WindowText(QT_TRANSLATE_NOOP("tallix", "определена"))

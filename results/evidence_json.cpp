@@ -18,7 +18,7 @@ Count UncountedChars(const RunOutcome& outcome) {
 std::size_t AmbiguousFiles(const RunOutcome& outcome) {
     std::size_t n = 0;
     for (const FileRecord& f : outcome.files)
-        n += f.counted() && f.evidence && f.evidence->ambiguous;
+        n += f.counted() && f.evidence() && f.evidence()->ambiguous;
     return n;
 }
 
@@ -30,10 +30,11 @@ std::string RunEvidenceMembers(const RunOutcome& outcome) {
 std::string FileEvidenceMembers(const FileRecord& file) {
     std::string s =
         ", \"uncounted_chars\": " + std::to_string(file.uncounted) + ", \"detection\": ";
-    if (!file.evidence) {
+    const std::optional<ReadingEvidence> evidence = file.evidence();
+    if (!evidence) {
         s += "null";
     } else {
-        const ReadingEvidence& e = *file.evidence;
+        const ReadingEvidence& e = *evidence;
         s += "{\"page\": \"" + std::string(CodePageName(e.page)) + "\", \"runner_up\": \"" +
              CodePageName(e.runnerUp) +
              "\", \"margin\": " + TrimmedDecimal(e.margin, NumberFormat{"."}) +

@@ -25,7 +25,7 @@ FileRecord RecordOf(RunJsonFile f) {
     r.length = f.bytes;
     r.binary = f.binary;
     r.uncounted = f.evidence.uncounted;
-    r.evidence = f.evidence.detection;
+    r.SetEvidence(f.evidence.detection);
     r.SetLetters(std::move(f.evidence.letters));
     r.metBefore = r.outcome == FileOutcome::Skipped && f.reason.starts_with(SameFileText(""));
     r.SetReason(std::move(f.reason));

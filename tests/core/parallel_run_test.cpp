@@ -76,10 +76,10 @@ Snapshot SnapshotOf(const StatsState& st, const RunOutcome& out) {
     }
     for (const FileRecord& f : out.files) {
         std::string e = std::to_string(f.uncounted);
-        if (f.evidence) {
-            e += std::string("|") + CodePageName(f.evidence->page) + "|" +
-                 CodePageName(f.evidence->runnerUp) + "|" + std::to_string(f.evidence->margin) +
-                 (f.evidence->ambiguous ? "|ambiguous" : "");
+        if (const auto evidence = f.evidence()) {
+            e += std::string("|") + CodePageName(evidence->page) + "|" +
+                 CodePageName(evidence->runnerUp) + "|" + std::to_string(evidence->margin) +
+                 (evidence->ambiguous ? "|ambiguous" : "");
         }
         s.evidence.push_back(e);
     }
