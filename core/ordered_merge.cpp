@@ -38,25 +38,54 @@ BatchRecords StartOfLaterBatch(const StatsState& merged) {
 
 void OrderedMerge::Submit(BatchResult batch, BatchRecords& next) {
     {
-        std::lock_guard lock(m_);
-        if (batch.first != next_) {
-            const std::size_t first = batch.first;
-            waiting_.emplace(first, std::move(batch));
+        std::lock_guard lock(arrivedM_);
+        arrived_.push_back(std::move(batch));
+    }
+    for (;;) {
+        bool idle = false;
+        if (!merging_.compare_exchange_strong(idle, true, std::memory_order_acquire)) return;
+        {
+            // Let go of the merge however it ends, so that a failed thread blocks no other.
+            struct Release {
+                std::atomic<bool>& flag;
+                ~Release() { flag.store(false, std::memory_order_release); }
+            } release{merging_};
+            MergeArrived();
             next = StartOfLaterBatch(st_);
-            return;
         }
-        Merge(batch);
+        wakeups_.Notify();
+        // A batch handed in after the last look, while this thread still merged, is merged by
+        // nobody else: its thread found the merge taken.
+        std::lock_guard lock(arrivedM_);
+        if (arrived_.empty()) return;
+    }
+}
+
+void OrderedMerge::MergeArrived() {
+    for (;;) {
+        std::vector<BatchResult> batches;
+        {
+            std::lock_guard lock(arrivedM_);
+            if (arrived_.empty()) break;
+            batches.swap(arrived_);
+        }
+        for (BatchResult& batch : batches) {
+            if (batch.first == next_) {
+                Merge(batch);
+            } else {
+                const std::size_t first = batch.first;
+                waiting_.emplace(first, std::move(batch));
+            }
+        }
         while (!waiting_.empty() && waiting_.begin()->first == next_) {
             auto node = waiting_.extract(waiting_.begin());
             Merge(node.mapped());
         }
         merged_.store(next_, std::memory_order_release);
-        next = StartOfLaterBatch(st_);
     }
-    wakeups_.Notify();
 }
 
-// With the lock held: the batch that begins at next_.
+// With merging_ held: the batch that begins at next_.
 void OrderedMerge::Merge(BatchResult& batch) {
     Tell(batch);
     bool metBefore = false;

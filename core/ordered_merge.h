@@ -66,9 +66,11 @@ class OrderedMerge {
     OrderedMerge(StatsState& st, std::vector<FileRecord>& files, RunObserver* observer,
                  Wakeups& wakeups);
 
-    /// Takes a finished batch: merged at once when every entry before it is, otherwise kept
-    /// until then. `next` gets where the thread's next batch may start its records (see
-    /// StartOfLaterBatch).
+    /// Takes a finished batch: merged once every entry before it is. One thread merges at a
+    /// time; a thread that finds another merging leaves its batch to it and goes on at once, so
+    /// that no thread waits for another's merge. Where this thread merged, `next` gets where its
+    /// next batch may start its records (see StartOfLaterBatch); otherwise it keeps the start it
+    /// had, the records of an earlier point of the merge, which serve as well.
     void Submit(BatchResult batch, BatchRecords& next);
     /// Entries merged so far: all those before this index.
     std::size_t Merged() const { return merged_.load(std::memory_order_acquire); }
@@ -76,6 +78,8 @@ class OrderedMerge {
     const SlotCounts& Overcounted() const { return overcounted_; }
 
   private:
+    // With merging_ held: every batch that arrived, merged as far as the order allows.
+    void MergeArrived();
     void Merge(BatchResult& batch);
     void Tell(const BatchResult& batch);
 
@@ -84,7 +88,10 @@ class OrderedMerge {
     RunObserver* observer_;
     ProgressSink* progress_;
     Wakeups& wakeups_;
-    std::mutex m_;
+    std::mutex arrivedM_;
+    std::vector<BatchResult> arrived_;  // handed in, not yet looked at by a merging thread
+    // Held by the one thread that merges; it alone touches what follows, and st_.
+    std::atomic<bool> merging_{false};
     std::map<std::size_t, BatchResult> waiting_;  // by first entry
     std::size_t next_ = 0;                        // the first entry not merged
     std::atomic<std::size_t> merged_{0};
