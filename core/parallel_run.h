@@ -16,7 +16,7 @@ namespace tallix {
 struct ParallelLimits {
     /// A file longer than this is counted in chunks of this many bytes by all threads at once.
     std::int64_t chunkBytes = std::int64_t{8} << 20;
-    /// Entries handed out beyond the first one not yet merged; 0 means 64 per thread. This
+    /// Entries handed out beyond the first one not yet merged; 0 means 256 per thread. This
     /// bounds the memory of a run whatever the number of files.
     std::size_t filesInFlight = 0;
     /// Threads that open and read the files of a folder; the others count only chunks of long
