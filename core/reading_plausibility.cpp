@@ -7,6 +7,11 @@
 #include "core/detection.h"
 #include "core/utf8.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TALLIX_CASE_BREAKS_AVX2 1
+#endif
+
 namespace tallix {
 
 SingleByteShape ShapeOf(const std::uint8_t* sample, std::size_t size, const HighByteTable& page) {
@@ -132,7 +137,8 @@ constexpr std::size_t SingleBytePages() {
     for (const CodePageInfo& info : kCodePages) n += IsSingleByte(info);
     return n;
 }
-static_assert(SingleBytePages() * kFieldBits <= 8 * sizeof(CaseBits), "a field for each page");
+constexpr std::size_t kPages = SingleBytePages();
+static_assert(kPages * kFieldBits <= 8 * sizeof(CaseBits), "a field for each page");
 static_assert(kDetectionSample < (std::size_t{1} << kFieldBits), "a field holds every break");
 
 // `lower` true: a 1 in the field of each page where the byte is a small letter; false: where it
@@ -155,15 +161,110 @@ constexpr std::array<CaseBits, 256> MakeCaseBits(bool lower) {
 constexpr std::array<CaseBits, 256> kSmallBits = MakeCaseBits(true);
 constexpr std::array<CaseBits, 256> kCapitalBits = MakeCaseBits(false);
 
-}  // namespace
+#if defined(TALLIX_CASE_BREAKS_AVX2)
+bool HaveAvx2() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return have;
+}
 
-CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size) {
-    if (size > kDetectionSample) size = kDetectionSample;
+// A set of bytes above 127 as one 16-byte table for a byte shuffle: entry `low` has bit
+// high - 8 set when the byte high << 4 | low is in the set. A byte is in it when the entry of its
+// low half has the bit of its high half (kHighHalfBits), which no byte below 128 has.
+struct NibbleSets {
+    std::array<std::array<std::uint8_t, 16>, kPages> small{};
+    std::array<std::array<std::uint8_t, 16>, kPages> capital{};
+};
+
+constexpr NibbleSets MakeNibbleSets() {
+    NibbleSets sets{};
+    for (int b = 128; b < 256; ++b) {
+        const auto low = static_cast<std::size_t>(b & 15);
+        const auto bit = static_cast<std::uint8_t>(1u << ((b >> 4) - 8));
+        for (std::size_t field = 0; field < kPages; ++field) {
+            const CaseBits one = CaseBits{1} << (kFieldBits * field);
+            if (kSmallBits[static_cast<std::size_t>(b)] & one) sets.small[field][low] |= bit;
+            if (kCapitalBits[static_cast<std::size_t>(b)] & one) sets.capital[field][low] |= bit;
+        }
+    }
+    return sets;
+}
+constexpr NibbleSets kNibbleSets = MakeNibbleSets();
+
+__attribute__((target("avx2,popcnt"))) inline __m256i TableOf(
+    const std::array<std::uint8_t, 16>& t) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+}
+
+// The bytes of `v` that lie in the set `table` (see NibbleSets): not 0 there, 0 elsewhere.
+__attribute__((target("avx2,popcnt"))) inline __m256i InSet(__m256i table, __m256i low,
+                                                            __m256i highBit) {
+    return _mm256_and_si256(_mm256_shuffle_epi8(table, low), highBit);
+}
+
+// Case breaks at sample[i] for 1 <= i < end, 32 pairs of bytes a step; returns where it stopped.
+__attribute__((target("avx2,popcnt"))) std::size_t CaseBreaksAvx2(const std::uint8_t* sample,
+                                                                  std::size_t size,
+                                                                  CaseBits& sums) {
+    const __m256i kHighHalfBits =
+        _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,  //
+                         0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i halfMask = _mm256_set1_epi8(15);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i small[kPages], capital[kPages];
+    for (std::size_t field = 0; field < kPages; ++field) {
+        small[field] = TableOf(kNibbleSets.small[field]);
+        capital[field] = TableOf(kNibbleSets.capital[field]);
+    }
+    std::array<std::uint64_t, kPages> counts{};
+    std::size_t i = 1;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sample + i - 1));
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sample + i));
+        const __m256i beforeLow = _mm256_and_si256(before, halfMask);
+        const __m256i beforeHigh = _mm256_shuffle_epi8(
+            kHighHalfBits, _mm256_and_si256(_mm256_srli_epi16(before, 4), halfMask));
+        const __m256i atLow = _mm256_and_si256(at, halfMask);
+        const __m256i atHigh = _mm256_shuffle_epi8(
+            kHighHalfBits, _mm256_and_si256(_mm256_srli_epi16(at, 4), halfMask));
+        for (std::size_t field = 0; field < kPages; ++field) {
+            const __m256i noBreak =
+                _mm256_or_si256(_mm256_cmpeq_epi8(InSet(small[field], beforeLow, beforeHigh), zero),
+                                _mm256_cmpeq_epi8(InSet(capital[field], atLow, atHigh), zero));
+            counts[field] += static_cast<std::uint64_t>(
+                __builtin_popcount(~static_cast<unsigned>(_mm256_movemask_epi8(noBreak))));
+        }
+    }
+    for (std::size_t field = 0; field < kPages; ++field)
+        sums += counts[field] << (kFieldBits * field);
+    return i;
+}
+#endif
+
+// Case breaks at sample[i] for from <= i < size, added to the fields of `sums`.
+CaseBits CaseBreaksPlain(const std::uint8_t* sample, std::size_t from, std::size_t size,
+                         CaseBits sums) {
     // A capital right after a small one adds 1 to the field of each page where it is one; no
     // branch, as breaks come at random places.
-    CaseBits sums = 0;
-    for (std::size_t i = 1; i < size; ++i)
+    for (std::size_t i = from; i < size; ++i)
         sums += kSmallBits[sample[i - 1]] & kCapitalBits[sample[i]];
+    return sums;
+}
+
+}  // namespace
+
+CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size, CaseBreaksKernel kernel) {
+    (void)kernel;  // one kernel only on some hosts
+    if (size > kDetectionSample) size = kDetectionSample;
+    CaseBits sums = 0;
+    std::size_t from = 1;
+#if defined(TALLIX_CASE_BREAKS_AVX2)
+    if (kernel == CaseBreaksKernel::Fastest && HaveAvx2())
+        from = CaseBreaksAvx2(sample, size, sums);
+#endif
+    sums = CaseBreaksPlain(sample, from, size, sums);
     CaseBreaks breaks{};
     unsigned field = 0;
     for (const CodePageInfo& info : kCodePages) {

@@ -57,10 +57,17 @@ Utf8Characters Utf8CharactersOf(const std::uint8_t* sample, std::size_t size);
 bool Utf8ReadingWins(const std::uint8_t* sample, std::size_t size, const ByteCounts& sampleCounts,
                      const HighByteTable& singleByte);
 
+/// Which code counts the case breaks; both count the same.
+enum class CaseBreaksKernel {
+    Fastest,   ///< the fastest one this processor runs (AVX2 where it has it)
+    Portable,  ///< the one for every processor: a pair of bytes at a time
+};
+
 /// The case breaks of a sample read in each single-byte page, at the index of its CodePage (0 for
 /// UTF-8): the places where a small letter is directly followed by a capital one. Of the first
 /// min(size, 10000) bytes.
 using CaseBreaks = std::array<std::size_t, kCodePageCount>;
-CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size);
+CaseBreaks CaseBreaksOf(const std::uint8_t* sample, std::size_t size,
+                        CaseBreaksKernel kernel = CaseBreaksKernel::Fastest);
 
 }  // namespace tallix

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,39 @@ TEST(CaseBreaksOfTest, EachPageCountsItsOwn) {
         const auto b = Bytes(c.bytes);
         const CaseBreaks got = CaseBreaksOf(b.data(), b.size());
         EXPECT_EQ(got, c.breaks) << c.what;
+    }
+}
+
+TEST(CaseBreaksOfTest, EveryKernelCountsEveryPairOfTheSample) {
+    // Each kernel against the count of each pair, for every length around the steps of 32 bytes
+    // and past the sample's 10000 bytes, on bytes that are mostly letters of some page.
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> data(10100);
+    for (auto& b : data) b = static_cast<std::uint8_t>(rng() % 4 ? 0x80 | rng() : rng());
+    auto expected = [&](std::size_t size) {
+        size = std::min<std::size_t>(size, 10000);
+        CaseBreaks breaks{};
+        for (const CodePageInfo& info : kCodePages) {
+            if (!IsSingleByte(info)) continue;
+            const HighByteTable& page = *info.highBytes;
+            auto is = [&](std::uint8_t b, HighByte what) {
+                return b >= 0x80 && page[b - 0x80u] == what;
+            };
+            std::size_t& n = breaks[static_cast<std::size_t>(info.page)];
+            for (std::size_t i = 1; i < size; ++i)
+                n += is(data[i - 1], HighByte::Lower) && is(data[i], HighByte::Upper);
+        }
+        return breaks;
+    };
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 0; size <= 200; ++size) sizes.push_back(size);
+    for (std::size_t size : {4095u, 9999u, 10000u, 10001u, 10100u}) sizes.push_back(size);
+    for (std::size_t size : sizes) {
+        const CaseBreaks want = expected(size);
+        for (CaseBreaksKernel kernel : {CaseBreaksKernel::Fastest, CaseBreaksKernel::Portable}) {
+            ASSERT_EQ(CaseBreaksOf(data.data(), size, kernel), want)
+                << "size " << size << " kernel " << static_cast<int>(kernel);
+        }
     }
 }
 
