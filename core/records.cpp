@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 namespace tallix {
@@ -12,11 +13,20 @@ __extension__ typedef unsigned __int128 Unsigned;
 
 // 1 - 2^-40: far more than the few units in the last place that the products may be off by.
 constexpr double kBelowRecord = 1.0 - 1.0 / 1099511627776.0;
+
+// count × 100 as a double: the product, rounded once. In 128 bits where it would overflow 64,
+// whose conversion is a call of the compiler's library rather than an instruction; the same
+// product rounds to the same double either way.
+double HundredTimes(Count count) {
+    constexpr Count kLargest = std::numeric_limits<Count>::max() / 100;
+    if (count <= kLargest && count >= -kLargest) return static_cast<double>(count * 100);
+    return static_cast<double>(static_cast<Wide>(count) * 100);
+}
 }  // namespace
 
 double ShareValue(Count count, Count total) {
-    // count × 100 in 128 bits, so that no count overflows it; exact as a double up to 2^53.
-    return static_cast<double>(static_cast<Wide>(count) * 100) / static_cast<double>(total);
+    // Exact as a double up to 2^53.
+    return HundredTimes(count) / static_cast<double>(total);
 }
 
 std::int64_t ShareUnits(Count count, Count total) {
@@ -53,8 +63,7 @@ RaisedSlots RaiseShares(const SlotCounts& counts, Count total, PerSlot<float>& t
         // division: n·100 below bound·total by more than the rounding of these products means that
         // the quotient, and so its single-precision value, is at most the bound.
         const float bound = top < highest ? top : highest;
-        if (static_cast<double>(static_cast<Wide>(n) * 100) <
-            static_cast<double>(bound) * t * kBelowRecord) {
+        if (HundredTimes(n) < static_cast<double>(bound) * t * kBelowRecord) {
             continue;
         }
         const float q = static_cast<float>(ShareValue(n, total));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ TEST(ShareValueTest, IsTheDoubleQuotient) {
     EXPECT_EQ(ShareValue(1, 3), 100.0 / 3.0);
     EXPECT_EQ(ShareValue(1234561, 10000000), 12.34561);
     EXPECT_EQ(ShareValue(3'000'000'000, 4'000'000'000), 75.0);
+    // Around the largest count whose product with 100 fits 64 bits: the product is rounded once,
+    // whichever width it is made in.
+    const Count most = std::numeric_limits<Count>::max();
+    for (Count n = most / 100 - 2; n <= most / 100 + 2; ++n) {
+        __extension__ const auto exact = static_cast<__int128>(n) * 100;
+        EXPECT_EQ(ShareValue(n, most), static_cast<double>(exact) / static_cast<double>(most)) << n;
+    }
 }
 
 class RaiseRecordsTest : public ::testing::Test {
