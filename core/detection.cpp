@@ -8,28 +8,35 @@
 namespace tallix {
 
 namespace {
-// +1: a Dos hit, -1: a Win hit, 0: neither.
-constexpr std::array<int, 256> MakeVotes() {
-    std::array<int, 256> v{};
-    for (int b = 128; b <= 175; ++b) v[b] = 1;
-    auto win = [&v](int from, int to) {
-        for (int b = from; b <= to; ++b) v[b] = -1;
+// All ones at the bytes that are Dos hits (dos true) or Win hits (false), 0 elsewhere.
+constexpr std::array<std::uint64_t, 256> MakeHits(bool dos) {
+    std::array<std::uint64_t, 256> v{};
+    auto mark = [&v](int from, int to) {
+        for (int b = from; b <= to; ++b) v[static_cast<std::size_t>(b)] = ~std::uint64_t{0};
     };
-    win(192, 199);
-    win(202, 204);
-    win(206, 223);
-    win(242, 255);
-    win(184, 184);
+    if (dos) {
+        mark(128, 175);
+        return v;
+    }
+    mark(192, 199);
+    mark(202, 204);
+    mark(206, 223);
+    mark(242, 255);
+    mark(184, 184);
     return v;
 }
-constexpr std::array<int, 256> kVotes = MakeVotes();
+constexpr std::array<std::uint64_t, 256> kDosHits = MakeHits(true);
+constexpr std::array<std::uint64_t, 256> kWinHits = MakeHits(false);
 }  // namespace
 
 bool IsDosCounts(const ByteCounts& sampleCounts) {
-    std::int64_t balance = 0;
-    for (int b = 128; b < 256; ++b)
-        balance += kVotes[b] * static_cast<std::int64_t>(sampleCounts[b]);
-    return balance >= 0;
+    // Masks rather than a multiplication by the vote: the sums go 2 counts a step.
+    std::uint64_t dos = 0, win = 0;
+    for (std::size_t b = 128; b < 256; ++b) {
+        dos += sampleCounts[b] & kDosHits[b];
+        win += sampleCounts[b] & kWinHits[b];
+    }
+    return dos >= win;
 }
 
 bool IsUtf8Sample(const std::uint8_t* data, std::size_t size) {

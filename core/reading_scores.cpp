@@ -1,5 +1,6 @@
 #include "core/reading_scores.h"
 
+#include <bit>
 #include <cmath>
 #include <string_view>
 
@@ -50,6 +51,22 @@ std::array<PageWeights, kCodePageCount> MakeAllWeights() {
     return all;
 }
 
+// The indexes of the single-byte pages, the ones that are scored.
+constexpr std::size_t SingleBytePageCount() {
+    std::size_t n = 0;
+    for (const CodePageInfo& info : kCodePages) n += IsSingleByte(info);
+    return n;
+}
+constexpr std::array<std::size_t, SingleBytePageCount()> MakeSingleBytePages() {
+    std::array<std::size_t, SingleBytePageCount()> pages{};
+    std::size_t n = 0;
+    for (const CodePageInfo& info : kCodePages) {
+        if (IsSingleByte(info)) pages[n++] = static_cast<std::size_t>(info.page);
+    }
+    return pages;
+}
+constexpr auto kSingleBytePages = MakeSingleBytePages();
+
 bool Common(char32_t c) {
     return (c >= 0x00A0 && c <= 0x024F) || (c >= 0x0300 && c <= 0x03FF) ||
            (c >= 0x2000 && c <= 0x27FF) || c == 0xFEFF || c == 0xFFFD ||
@@ -68,17 +85,23 @@ std::uint8_t RussianLetterByte(char32_t c) {
 
 ReadingScores ReadingScoresOf(const ByteCounts& sampleCounts) {
     // This runs for every single-byte file: the weights are made once, and the pages are scored
-    // in one pass over the counts.
+    // in one pass over the counts. A sample holds few of the 128 bytes, at places a branch would
+    // guess wrong: the pass goes from one byte it holds to the next by a mask of them.
     static const std::array<PageWeights, kCodePageCount> kWeights = MakeAllWeights();
+    std::array<std::uint64_t, 2> held{};
+    for (std::size_t i = 0; i < 128; ++i)
+        held[i / 64] |= std::uint64_t{sampleCounts[i + 128] != 0} << (i % 64);
     ReadingScores r;
-    for (std::size_t i = 0; i < 128; ++i) {
-        const std::uint64_t n = sampleCounts[i + 128];
-        if (n == 0) continue;
-        r.highBytes += n;
-        for (std::size_t p = 0; p < kCodePageCount; ++p) {
-            r.fit[p] += static_cast<double>(n) * kWeights[p].fit[i];
-            r.lower[p] += n * kWeights[p].lower[i];
-            r.upper[p] += n * kWeights[p].upper[i];
+    for (std::size_t half = 0; half < 2; ++half) {
+        for (std::uint64_t bits = held[half]; bits != 0; bits &= bits - 1) {
+            const std::size_t i = half * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const std::uint64_t n = sampleCounts[i + 128];
+            r.highBytes += n;
+            for (const std::size_t p : kSingleBytePages) {
+                r.fit[p] += static_cast<double>(n) * kWeights[p].fit[i];
+                r.lower[p] += n * kWeights[p].lower[i];
+                r.upper[p] += n * kWeights[p].upper[i];
+            }
         }
     }
     return r;
