@@ -93,7 +93,10 @@ ByteCounts CountLoop::Totals() const {
     return decode_ ? utf8_->Totals() : bytes_.Totals();
 }
 
-SlotCounts CountLoop::Slots() const { return SlotCountsOf(Totals(), page_); }
+SlotCounts CountLoop::Slots() const {
+    if (onlySample_) return SlotCountsOf(sample_, page_);  // without a copy of the counts
+    return SlotCountsOf(Totals(), page_);
+}
 
 void CountLoop::EndRange(const std::uint8_t* after, std::size_t n) {
     if (countsNgrams_) ngrams_.AddLookAhead(after, n);

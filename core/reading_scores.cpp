@@ -88,9 +88,12 @@ ReadingScores ReadingScoresOf(const ByteCounts& sampleCounts) {
     // in one pass over the counts. A sample holds few of the 128 bytes, at places a branch would
     // guess wrong: the pass goes from one byte it holds to the next by a mask of them.
     static const std::array<PageWeights, kCodePageCount> kWeights = MakeAllWeights();
-    std::array<std::uint64_t, 2> held{};
-    for (std::size_t i = 0; i < 128; ++i)
-        held[i / 64] |= std::uint64_t{sampleCounts[i + 128] != 0} << (i % 64);
+    std::uint64_t low = 0, high = 0;  // in registers: an array in memory would chain the steps
+    for (std::size_t i = 0; i < 64; ++i) {
+        low |= std::uint64_t{sampleCounts[i + 128] != 0} << i;
+        high |= std::uint64_t{sampleCounts[i + 192] != 0} << i;
+    }
+    const std::uint64_t held[2] = {low, high};
     ReadingScores r;
     for (std::size_t half = 0; half < 2; ++half) {
         for (std::uint64_t bits = held[half]; bits != 0; bits &= bits - 1) {

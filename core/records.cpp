@@ -56,16 +56,15 @@ RaisedSlots RaiseShares(const SlotCounts& counts, Count total, PerSlot<float>& t
     const auto t = static_cast<double>(total);
     for (std::size_t i = 1; i < kFlatSlotCount; ++i) {
         const Count n = counts[i];
-        if (n == 0) continue;  // a share of 0 never beats a record
         float& top = tops[i];
         float& highest = highests[i];
         // Most shares lie clearly below their record, and this test proves it without the
         // division: n·100 below bound·total by more than the rounding of these products means that
-        // the quotient, and so its single-precision value, is at most the bound.
+        // the quotient, and so its single-precision value, is at most the bound. A share of 0
+        // never beats a record; both tests make one branch, which seldom goes the other way,
+        // where the zeros of a small file would make a test of their own guess wrong.
         const float bound = top < highest ? top : highest;
-        if (HundredTimes(n) < static_cast<double>(bound) * t * kBelowRecord) {
-            continue;
-        }
+        if ((n == 0) | (HundredTimes(n) < static_cast<double>(bound) * t * kBelowRecord)) continue;
         const float q = static_cast<float>(ShareValue(n, total));
         if (q > highest) highest = q;
         if (q > top) {
