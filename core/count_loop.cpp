@@ -1,5 +1,6 @@
 #include "core/count_loop.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/code_tables.h"
@@ -112,20 +113,73 @@ CharacterCounts CountLoop::Characters() const {
     return decode_ ? Utf8TextCharacters(Codes(), Others()) : SingleByteCharacters(Totals(), page_);
 }
 
-SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
-    const ByteTable& table = TableFor(page);
-    SlotCounts counts{};
-    std::uint64_t uncounted = 0;
-    // Slot 0 is summed apart: the many bytes that land there would make one long chain of
-    // additions to the same place.
+namespace {
+
+// Where each slot's count comes from in one page: the sum of the bytes the table maps to it, at
+// most two in every page (checked below), each taken with a mask of all ones, or of zeros where
+// the slot has fewer bytes.
+struct SlotSources {
+    std::array<std::uint8_t, kFlatSlotCount> first{};
+    std::array<std::uint8_t, kFlatSlotCount> second{};
+    std::array<std::uint64_t, kFlatSlotCount> firstMask{};
+    std::array<std::uint64_t, kFlatSlotCount> secondMask{};
+    bool fits = true;  // no slot has more than two bytes
+};
+
+constexpr SlotSources MakeSlotSources(const ByteTable& table) {
+    SlotSources s;
+    std::array<int, kFlatSlotCount> found{};
     for (int b = 0; b < 256; ++b) {
-        if (const std::uint8_t slot = table[b]) {
-            counts[slot] += static_cast<Count>(bytes[b]);
+        const std::size_t slot = table[static_cast<std::size_t>(b)];
+        if (slot == 0) continue;
+        const int n = found[slot]++;
+        if (n == 0) {
+            s.first[slot] = static_cast<std::uint8_t>(b);
+            s.firstMask[slot] = ~std::uint64_t{0};
+        } else if (n == 1) {
+            s.second[slot] = static_cast<std::uint8_t>(b);
+            s.secondMask[slot] = ~std::uint64_t{0};
         } else {
-            uncounted += bytes[b];
+            s.fits = false;
         }
     }
-    counts[0] = static_cast<Count>(uncounted);
+    return s;
+}
+
+constexpr std::array<SlotSources, kCodePageCount> MakeAllSlotSources() {
+    std::array<SlotSources, kCodePageCount> all{};
+    for (const CodePageInfo& info : kCodePages)
+        all[static_cast<std::size_t>(info.page)] = MakeSlotSources(*info.table);
+    return all;
+}
+constexpr std::array<SlotSources, kCodePageCount> kSlotSources = MakeAllSlotSources();
+
+constexpr bool EverySlotFits() {
+    for (const SlotSources& s : kSlotSources) {
+        if (!s.fits) return false;
+    }
+    return true;
+}
+static_assert(EverySlotFits(), "a page maps at most two bytes to a slot");
+
+}  // namespace
+
+SlotCounts SlotCountsOf(const ByteCounts& bytes, CodePage page) {
+    // Each slot gathers its bytes, with no branch and no addition into memory (a branch per byte
+    // guessed wrong often on the few bytes of a small file); slot 0 is what the others leave of
+    // all the bytes.
+    const SlotSources& from = kSlotSources[static_cast<std::size_t>(page)];
+    SlotCounts counts{};
+    std::uint64_t all = 0;
+    for (const std::uint64_t n : bytes) all += n;
+    std::uint64_t counted = 0;
+    for (std::size_t slot = 1; slot < kFlatSlotCount; ++slot) {
+        const std::uint64_t n = (bytes[from.first[slot]] & from.firstMask[slot]) +
+                                (bytes[from.second[slot]] & from.secondMask[slot]);
+        counts[slot] = static_cast<Count>(n);
+        counted += n;
+    }
+    counts[0] = static_cast<Count>(all - counted);
     return counts;
 }
 

@@ -54,6 +54,26 @@ std::vector<std::string> PlanProgress(std::int64_t length) {
     return calls;
 }
 
+TEST(SlotCountsOfTest, EachByteGoesToItsTablesSlot) {
+    // Against the table read byte by byte, for every page, on counts of every size: a few bytes
+    // held, all of them, and counts near the top of 64 bits.
+    std::mt19937_64 rng(5);
+    for (const CodePageInfo& info : kCodePages) {
+        for (int round = 0; round < 20; ++round) {
+            ByteCounts bytes{};
+            for (auto& n : bytes) {
+                n = round % 3 == 0   ? (rng() % 8 == 0 ? rng() % 100 : 0)
+                    : round % 3 == 1 ? rng() % 1000000
+                                     : rng() >> 9;
+            }
+            SlotCounts want{};
+            for (int b = 0; b < 256; ++b)
+                want[(*info.table)[static_cast<std::size_t>(b)]] += static_cast<Count>(bytes[b]);
+            EXPECT_EQ(SlotCountsOf(bytes, info.page), want) << info.name << " round " << round;
+        }
+    }
+}
+
 TEST(ScanFileBlocks, BlockPlanProgressAndCounts) {
     // The blocks as the progress shows them, written out for the short files.
     struct Case {
