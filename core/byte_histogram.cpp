@@ -39,8 +39,11 @@ void ByteHistogram::Clear() {
 }
 
 void ByteHistogram::FoldInto(ByteCounts& totals) const {
+    // The four lanes together hold at most the bytes added since the last fold, at most 2^32 - 1:
+    // their sum is made in 32 bits, and widened once.
     for (int b = 0; b < 256; ++b) {
-        totals[b] += std::uint64_t{lanes_[0][b]} + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
+        const std::uint32_t sum = lanes_[0][b] + lanes_[1][b] + lanes_[2][b] + lanes_[3][b];
+        totals[b] += sum;
     }
     if (!pairsInUse_) return;
     // Entry (second << 8 | first) counts one first byte and one second byte.
