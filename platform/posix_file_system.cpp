@@ -5,6 +5,7 @@
 #include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -127,12 +128,23 @@ Status OpenError(int err) {
     return Status::Error(SystemErrorText(err));
 }
 
+// fstat of an open descriptor. The C library makes it an fstatat of an empty name, which the
+// kernel copies in and looks up again for every file opened; the system call of its own goes
+// straight to the descriptor. On x86-64 the kernel's struct stat is the library's.
+int StatOf(int fd, struct stat& st) {
+#if defined(__linux__) && defined(__x86_64__) && defined(SYS_fstat)
+    return static_cast<int>(::syscall(SYS_fstat, fd, &st));
+#else
+    return ::fstat(fd, &st);
+#endif
+}
+
 // Confirms that an opened descriptor is a regular file and wraps it; closes it otherwise.
 // `pseudo`: the file lies on a pseudo file system (its length is no more than a hint).
 Result<std::unique_ptr<ByteSource>> SourceOf(int fd, bool pseudo) {
     using R = Result<std::unique_ptr<ByteSource>>;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (StatOf(fd, st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = errno;
         ::close(fd);
         if (S_ISDIR(st.st_mode)) return R::Error(SystemErrorText(EISDIR));
