@@ -247,10 +247,6 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
     return SourceOf(fd, folder->pseudo());
 }
 
-namespace {
-
-// The entries of an open folder (the descriptor stays open), sorted. Subfolders are left out
-// unless `subs`, and then marked as subfolders or links to them.
 Result<FolderListing> ReadListing(int dfd, bool subs) {
     using R = Result<FolderListing>;
     // The stream closes its own descriptor.
@@ -306,6 +302,8 @@ Result<FolderListing> ReadListing(int dfd, bool subs) {
     out.Sort();
     return out;
 }
+
+namespace {
 
 FileIdentity IdentityOfFd(int fd) {
     struct stat st {};

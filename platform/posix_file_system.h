@@ -33,6 +33,11 @@ class PosixFileSystem final : public FileSystem {
     Result<TreeListing> ListTree(const std::string& path, const TreeOptions& options);
 };
 
+/// The entries of an open folder (the descriptor stays open) as ListFolder takes them, sorted
+/// by name. Subfolders are left out unless `subs`, and then marked as subfolders or links to
+/// them.
+Result<FolderListing> ReadListing(int dfd, bool subs);
+
 /// The entry of standard input in a run, given as `path`: "-" (named "-"), or a path such as
 /// "/dev/stdin" for which IsStandardInput holds (named by its last component). PosixFileSystem
 /// opens it as a stream of what arrives (Length kStreamLength), without closing standard input.
