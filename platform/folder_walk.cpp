@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "core/paths.h"
@@ -9,13 +10,61 @@
 
 namespace tallix {
 
-void FolderListing::Add(std::string_view name, EntryKind kind, SubKind sub, std::string reason) {
-    Item item{0, names.size(), name.size(), kind, 0, sub};
-    for (std::size_t i = 0; i < 8; ++i) {
-        item.key = item.key << 8 | (i < item.size ? static_cast<unsigned char>(name[i]) : 0u);
+namespace {
+
+using Item = FolderListing::Item;
+
+// Below this many items a comparison sort is quicker than passes over the bytes.
+constexpr std::size_t kFewItems = 32;
+
+// The 8 bytes of `name` from `at` on, big-endian, padded with 0 bytes (which no name holds).
+std::uint64_t Window(std::string_view name, std::size_t at) {
+    std::uint64_t key = 0;
+    for (std::size_t i = at; i < at + 8; ++i) {
+        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
     }
+    return key;
+}
+
+// Sorts `n` items by their keys, stably, a byte a pass from the last (bytes that all keys share
+// take no pass), through `spare`, room for as many items.
+void SortByKey(Item* items, std::size_t n, Item* spare) {
+    // Counts fit 32 bits: a listing holds fewer than 2^32 items.
+    std::uint32_t counts[8][256] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = items[i].key;
+        for (std::size_t b = 0; b < 8; ++b) ++counts[b][key >> (8 * b) & 0xFF];
+    }
+    Item* from = items;
+    Item* to = spare;
+    for (std::size_t b = 0; b < 8; ++b) {
+        const unsigned shift = static_cast<unsigned>(8 * b);
+        std::uint32_t* next = counts[b];
+        if (next[from[0].key >> shift & 0xFF] == n) continue;
+        std::uint32_t at = 0;
+        for (std::size_t d = 0; d < 256; ++d) {
+            const std::uint32_t count = next[d];
+            next[d] = at;
+            at += count;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[next[from[i].key >> shift & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items) std::copy(from, from + n, items);
+}
+
+}  // namespace
+
+void FolderListing::Add(std::string_view name, EntryKind kind, SubKind sub, std::string reason) {
+    if (!Holds(name.size())) throw std::length_error("FolderListing::Add");
+    Item item{Window(name, 0),
+              static_cast<std::uint32_t>(names.size()),
+              static_cast<std::uint32_t>(name.size()),
+              0,
+              kind,
+              sub};
     if (kind != EntryKind::RegularFile) {
-        item.reason = reasons.size();
+        item.reason = static_cast<std::uint32_t>(reasons.size());
         reasons.push_back(std::move(reason));
     }
     names.append(name);
@@ -23,12 +72,54 @@ void FolderListing::Add(std::string_view name, EntryKind kind, SubKind sub, std:
 }
 
 void FolderListing::Sort() {
-    // Equal keys fall back on the whole names; a name shorter than 8 bytes is padded with 0
-    // bytes, which no name holds.
-    std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
+    if (items.size() <= 1) return;
+    // A name shorter than 8 bytes is padded with 0 bytes, which no name holds; equal keys fall
+    // back on the whole names.
+    const auto before = [this](const Item& a, const Item& b) {
         if (a.key != b.key) return a.key < b.key;
         return Name(a) < Name(b);
-    });
+    };
+    if (items.size() <= kFewItems) {
+        std::sort(items.begin(), items.end(), before);
+        return;
+    }
+    // By the keys, then each run of names that share their first 8 bytes by the next 8 of
+    // them (held in the keys for the while), and so on: a work list rather than recursion, as
+    // long names share long beginnings.
+    struct Run {
+        std::size_t begin, end, at;  // items [begin, end) share their first `at` bytes
+    };
+    const auto spare = std::make_unique_for_overwrite<Item[]>(items.size());
+    std::vector<Run> runs{{0, items.size(), 0}};
+    bool keysMoved = false;
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        Item* first = items.data() + run.begin;
+        const std::size_t n = run.end - run.begin;
+        if (run.at > 0) {
+            keysMoved = true;
+            for (Item* p = first; p != first + n; ++p) p->key = Window(Name(*p), run.at);
+        }
+        if (n <= kFewItems) {
+            std::sort(first, first + n, before);
+            continue;
+        }
+        SortByKey(first, n, spare.get());
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            while (j < n && first[j].key == first[i].key) ++j;
+            // Names that end within the window and agree on it are one name twice: no more
+            // to sort.
+            if (j - i > 1 && (first[i].key & 0xFF) != 0) {
+                runs.push_back({run.begin + i, run.begin + j, run.at + 8});
+            }
+            i = j;
+        }
+    }
+    if (keysMoved) {
+        for (Item& item : items) item.key = Window(Name(item), 0);
+    }
 }
 
 FolderEntry EntryOf(FolderListing& listing, const FolderListing::Item& item,

@@ -36,11 +36,15 @@ enum class SubKind : std::uint8_t { No, Folder, FolderLink };
 struct FolderListing {
     struct Item {
         std::uint64_t key;     ///< the name's first 8 bytes, big-endian: orders most pairs at once
-        std::size_t at, size;  ///< the name in `names`
+        std::uint32_t at;      ///< where the name starts in `names`
+        std::uint32_t size;    ///< its length
+        std::uint32_t reason;  ///< index in `reasons` for a Skipped or Failed entry
         EntryKind kind;
-        std::size_t reason;  ///< index in `reasons` for a Skipped or Failed entry
         SubKind sub;
     };
+    /// The most bytes of names a listing holds (the positions in `names` are 32-bit).
+    static constexpr std::size_t kMostNameBytes = UINT32_MAX;
+
     std::string names;
     std::vector<Item> items;
     std::vector<std::string> reasons;
@@ -48,7 +52,12 @@ struct FolderListing {
     std::string_view Name(const Item& item) const {
         return std::string_view(names).substr(item.at, item.size);
     }
-    /// Adds an entry; `reason` says why a Skipped or Failed one is not counted.
+    /// Whether a name of `size` bytes can still be added.
+    bool Holds(std::size_t size) const {
+        return size <= kMostNameBytes - names.size() && items.size() < UINT32_MAX;
+    }
+    /// Adds an entry; `reason` says why a Skipped or Failed one is not counted. Throws
+    /// std::length_error unless Holds(name.size()).
     void Add(std::string_view name, EntryKind kind, SubKind sub, std::string reason = {});
     /// Sorts the entries by the bytes of the name, as std::string orders them.
     void Sort();
@@ -95,5 +104,8 @@ Status WalkTree(FolderTree& tree, int root, const std::string& path, const TreeO
 
 /// Why the rest of a folder is not listed: it moved while the walk was below it.
 inline constexpr const char* kFolderMovedText = "the folder moved while it was listed";
+
+/// Why a folder is not listed: its names are more than one listing holds.
+inline constexpr const char* kFolderTooLargeText = "the folder holds more than 4 GiB of names";
 
 }  // namespace tallix

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -247,58 +249,77 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
     return SourceOf(fd, folder->pseudo());
 }
 
+namespace {
+
+// Adds the entry `name` of type `type` (a d_type) of the folder `dfd` to `out`, unless it is a
+// subfolder and not `subs`.
+void AddEntry(FolderListing& out, int dfd, const char* name, std::size_t size, unsigned char type,
+              bool subs) {
+    const std::string_view view(name, size);
+    SubKind sub = SubKind::No;
+    if (type == DT_DIR) {
+        if (!subs) return;
+        sub = SubKind::Folder;
+    }
+    // No stat for a regular file or a folder: the common cases in a large folder.
+    if (type != DT_REG && type != DT_DIR) {
+        struct stat st {};
+        if (::fstatat(dfd, name, &st, 0) != 0) {
+            out.Add(view, EntryKind::Failed, sub, SystemErrorText(errno));
+            return;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (!subs) return;
+            struct stat self {};
+            const bool link =
+                type == DT_LNK ||
+                (::fstatat(dfd, name, &self, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(self.st_mode));
+            sub = link ? SubKind::FolderLink : SubKind::Folder;
+        } else if (!S_ISREG(st.st_mode)) {
+            out.Add(view, EntryKind::Skipped, sub, KindText(st.st_mode));
+            return;
+        }
+    }
+    out.Add(view, EntryKind::RegularFile, sub);
+}
+
+// The records of one getdents64 call: a large folder takes a few hundred calls.
+constexpr std::size_t kListingBuffer = 64 * 1024;
+
+}  // namespace
+
 Result<FolderListing> ReadListing(int dfd, bool subs) {
     using R = Result<FolderListing>;
-    // The stream closes its own descriptor.
-    const int own = ::fcntl(dfd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return R::Error(SystemErrorText(errno));
-    DIR* dir = ::fdopendir(own);
-    if (!dir) {
-        const int err = errno;
-        ::close(own);
-        return R::Error(SystemErrorText(err));
-    }
+    // From the first entry, wherever an earlier reading of the descriptor ended.
+    ::lseek(dfd, 0, SEEK_SET);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kListingBuffer);
     FolderListing out;
     for (;;) {
-        errno = 0;
-        const dirent* d = ::readdir(dir);
-        if (!d) {
-            if (errno != 0) {
-                const int err = errno;
-                ::closedir(dir);
-                return R::Error(SystemErrorText(err));
-            }
-            break;
+        const ssize_t got = ::getdents64(dfd, buffer.get(), kListingBuffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return R::Error(SystemErrorText(errno));
         }
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        SubKind sub = SubKind::No;
-        if (d->d_type == DT_DIR) {
-            if (!subs) continue;
-            sub = SubKind::Folder;
+        if (got == 0) break;
+        const auto filled = static_cast<std::size_t>(got);
+        for (std::size_t at = 0; at < filled;) {
+            // A record: inode, offset, its length, the type, the name ending in a 0 byte.
+            const char* record = buffer.get() + at;
+            unsigned short length = 0;
+            unsigned char type = DT_UNKNOWN;
+            std::memcpy(&length, record + offsetof(dirent64, d_reclen), sizeof length);
+            std::memcpy(&type, record + offsetof(dirent64, d_type), sizeof type);
+            constexpr std::size_t kNameAt = offsetof(dirent64, d_name);
+            if (length <= kNameAt || length > filled - at) return R::Error(SystemErrorText(EIO));
+            at += length;
+            const char* name = record + kNameAt;
+            const std::size_t size = ::strnlen(name, length - kNameAt);
+            if (size == 0 || size == length - kNameAt) return R::Error(SystemErrorText(EIO));
+            if (name[0] == '.' && (size == 1 || (size == 2 && name[1] == '.'))) continue;
+            if (!out.Holds(size)) return R::Error(kFolderTooLargeText);
+            AddEntry(out, dfd, name, size, type, subs);
         }
-        // No stat for a regular file or a folder: the common cases in a large folder.
-        if (d->d_type != DT_REG && d->d_type != DT_DIR) {
-            struct stat st {};
-            if (::fstatat(dfd, name, &st, 0) != 0) {
-                out.Add(name, EntryKind::Failed, sub, SystemErrorText(errno));
-                continue;
-            }
-            if (S_ISDIR(st.st_mode)) {
-                if (!subs) continue;
-                struct stat self {};
-                const bool link =
-                    d->d_type == DT_LNK || (::fstatat(dfd, name, &self, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                            S_ISLNK(self.st_mode));
-                sub = link ? SubKind::FolderLink : SubKind::Folder;
-            } else if (!S_ISREG(st.st_mode)) {
-                out.Add(name, EntryKind::Skipped, sub, KindText(st.st_mode));
-                continue;
-            }
-        }
-        out.Add(name, EntryKind::RegularFile, sub);
     }
-    ::closedir(dir);
     out.Sort();
     return out;
 }

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -193,6 +194,31 @@ TEST_F(PosixFileSystemTest, ListFolderOrdersNamesThatShareOrEndWithinTheirFirstE
     std::vector<std::string> names;
     for (const FolderEntry& e : *listed) names.push_back(e.name);
     EXPECT_EQ(names, expected);
+}
+
+TEST_F(PosixFileSystemTest, ListFolderReadsAFolderOfManyLongNamesWhole) {
+    // Many more records than one read of the folder takes, of every length up to the longest
+    // name and with every byte a name may hold; subfolders among them left out.
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        std::string name = std::to_string(i) + "-";
+        for (std::size_t at = name.size(); name.size() < 1 + i * 37 % 255; ++at) {
+            const char b = static_cast<char>(1 + (i + at) % 255);
+            name.push_back(b == '/' ? '_' : b);
+        }
+        if (i % 100 == 0) {
+            ASSERT_TRUE(fs::create_directory(Path(name)));
+            continue;
+        }
+        Put(name, "");
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    auto listed = fs_.ListFolder(dir_);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    std::vector<std::string> names;
+    for (const FolderEntry& e : *listed) names.push_back(e.name);
+    EXPECT_TRUE(names == expected) << names.size() << " names of " << expected.size();
 }
 
 TEST_F(PosixFileSystemTest, OpenListedOpensByNameAndRefusesWhatTheEntryBecameSince) {
