@@ -321,6 +321,9 @@ Result<FolderListing> ReadListing(int dfd, bool subs) {
         }
     }
     out.Sort();
+    // The listing is held while the folder is walked: none of the room it grew into beyond.
+    out.items.shrink_to_fit();
+    out.names.shrink_to_fit();
     return out;
 }
 
