@@ -1,6 +1,8 @@
 #include "platform/folder_walk.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -20,6 +22,10 @@ constexpr std::size_t kFewItems = 32;
 // The 8 bytes of `name` from `at` on, big-endian, padded with 0 bytes (which no name holds).
 std::uint64_t Window(std::string_view name, std::size_t at) {
     std::uint64_t key = 0;
+    if (at + 8 <= name.size()) {
+        std::memcpy(&key, name.data() + at, 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
+    }
     for (std::size_t i = at; i < at + 8; ++i) {
         key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
     }
