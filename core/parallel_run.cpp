@@ -20,7 +20,7 @@ namespace tallix {
 namespace {
 
 constexpr std::size_t kFilesPerJob = 256;  // entries in flight per thread by default
-constexpr std::size_t kMaxBatch = 16;     // entries claimed at once
+constexpr std::size_t kMaxBatch = 16;      // entries claimed at once
 constexpr auto kIdleWait = std::chrono::milliseconds(20);
 
 // The first exception that ended a thread of the run (out of memory): an exception must not
