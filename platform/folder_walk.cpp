@@ -170,6 +170,7 @@ class TreeWalk {
                 Leave();
                 continue;
             }
+            frame.listing.Prefetch(frame.next + FolderListing::kPrefetchAhead);
             const FolderListing::Item item = frame.listing.items[frame.next++];
             if (item.sub == SubKind::No) {
                 FolderEntry entry = EntryOf(frame.listing, item, path_, prefix_, opener_);

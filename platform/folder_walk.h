@@ -52,6 +52,13 @@ struct FolderListing {
     std::string_view Name(const Item& item) const {
         return std::string_view(names).substr(item.at, item.size);
     }
+    /// Asks for the name of the entry at `index` (if there is one) to be brought into the cache.
+    /// The names lie in the order the folder was read, so that taken in name order each is a
+    /// cache miss unless it was asked for a few entries ahead (kPrefetchAhead).
+    void Prefetch(std::size_t index) const {
+        if (index < items.size()) __builtin_prefetch(names.data() + items[index].at);
+    }
+    static constexpr std::size_t kPrefetchAhead = 16;
     /// Whether a name of `size` bytes can still be added.
     bool Holds(std::size_t size) const {
         return size <= kMostNameBytes - names.size() && items.size() < UINT32_MAX;

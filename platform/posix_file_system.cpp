@@ -367,8 +367,9 @@ Result<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& 
     if (!listed) return R(listed.status());
     std::vector<FolderEntry> entries;
     entries.reserve(listed->items.size());
-    for (const FolderListing::Item& item : listed->items) {
-        entries.push_back(EntryOf(*listed, item, path, {}, folder));
+    for (std::size_t i = 0; i < listed->items.size(); ++i) {
+        listed->Prefetch(i + FolderListing::kPrefetchAhead);
+        entries.push_back(EntryOf(*listed, listed->items[i], path, {}, folder));
     }
     return entries;
 }
