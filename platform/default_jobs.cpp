@@ -8,7 +8,7 @@
 namespace tallix {
 
 namespace {
-constexpr unsigned kFileJobs = 8;
+constexpr unsigned kFileJobs = 10;
 }  // namespace
 
 unsigned DefaultJobs() {

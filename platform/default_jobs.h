@@ -13,8 +13,9 @@ inline constexpr unsigned kMaxJobs = 1024;
 unsigned DefaultJobs();
 
 /// Of `jobs` threads that the run was not given by the user, how many open and read the files of
-/// a folder (the rest count chunks of long files only): at most 8, as measured on a folder of
-/// 20,000 small files, where more threads contend for the kernel's table of open files.
+/// a folder (the rest count chunks of long files only): at most 10, as measured on folders of
+/// 20,000 and 200,000 small files, where more threads contend for the kernel's table of open
+/// files (12 were faster on the first and slower on the second, 8 slower on both).
 unsigned DefaultFileJobs(unsigned jobs);
 
 /// The threads of a run and how it divides its work between them.
