@@ -172,9 +172,17 @@ std::string Line(const FolderEntry& e) {
            e.reason();
 }
 
-// The plain recursive walk the stack of WalkTree stands for.
+// The most lines a reference without its check of folders met before may grow to (each name
+// of a folder met again lists it again); past it the input is not checked.
+constexpr std::size_t kMostExpanded = 100000;
+
+// The plain recursive walk the stack of WalkTree stands for. With `everyName`, a folder met
+// before under another name is listed again under each, but for one that holds the folder being
+// listed: a walk that skips the parts of folders that moved may not have met a folder where the
+// plain walk first did, and lists it under a later name.
 void Reference(const MemoryTree& tree, int at, const std::string& prefix, const std::string& path,
-               bool recursive, std::set<int>& seen, Listed& out) {
+               bool recursive, std::set<int>& seen, Listed& out, bool everyName = false) {
+    if (out.entries.size() > kMostExpanded) return;
     std::map<std::string, const Child*> sorted;
     for (const Child& c : tree.nodes[static_cast<std::size_t>(at)].children) sorted[c.name] = &c;
     for (const auto& [key, c] : sorted) {
@@ -209,8 +217,10 @@ void Reference(const MemoryTree& tree, int at, const std::string& prefix, const 
                         add(EntryKind::Failed, kDenied);
                     } else {
                         Reference(tree, c->node, prefix + name + "/", entryPath, recursive, seen,
-                                  out);
+                                  out, everyName);
                     }
+                    // Those that hold the folder being listed stay met.
+                    if (everyName) seen.erase(c->node);
                 }
                 break;
             }
@@ -243,8 +253,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(listing.folderLinks == expected.links);
             continue;
         }
-        // What was listed came in the reference's order; what was not lies in folders the
-        // walk named as moved.
+        // What was listed came in the reference's order, the reference listing every name of a
+        // folder met again; what was not lies in folders the walk named as moved.
+        expected = {};
+        seen = {0};
+        Reference(tree, 0, "", "/r", recursive, seen, expected, true);
+        if (expected.entries.size() > kMostExpanded) continue;
         std::size_t at = 0;
         for (const std::string& line : got) {
             if (line.size() > std::string(kFolderMovedText).size() &&
