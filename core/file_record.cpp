@@ -44,48 +44,32 @@ std::string FileRecord::path() const {
     return {};
 }
 
-void FileRecord::SetPath(std::string path) {
-    if (path.empty() && !rare_) return;
-    MakeRare().path = std::move(path);
-    DropRareIfEmpty();
-}
+void FileRecord::SetPath(std::string path) { SetRare(&Rare::path, std::move(path)); }
 
 const std::string& FileRecord::reason() const { return rare_ ? rare_->reason : kNoText; }
 
-void FileRecord::SetReason(std::string reason) {
-    if (reason.empty() && !rare_) return;
-    MakeRare().reason = std::move(reason);
-    DropRareIfEmpty();
-}
+void FileRecord::SetReason(std::string reason) { SetRare(&Rare::reason, std::move(reason)); }
 
 const std::vector<Count>& FileRecord::letters() const {
     return rare_ ? rare_->letters : kNoLetters;
 }
 
 void FileRecord::SetLetters(std::vector<Count> letters) {
-    if (letters.empty() && !rare_) return;
-    MakeRare().letters = std::move(letters);
-    DropRareIfEmpty();
+    SetRare(&Rare::letters, std::move(letters));
 }
 
 std::optional<double> FileRecord::distance() const {
     return rare_ ? rare_->distance : std::nullopt;
 }
 
-void FileRecord::SetDistance(std::optional<double> distance) {
-    if (!distance && !rare_) return;
-    MakeRare().distance = distance;
-    DropRareIfEmpty();
-}
+void FileRecord::SetDistance(std::optional<double> distance) { SetRare(&Rare::distance, distance); }
 
 const CharacterCounts& FileRecord::characters() const {
     return rare_ ? rare_->characters : kNoCharacters;
 }
 
 void FileRecord::SetCharacters(CharacterCounts characters) {
-    if (characters.empty() && !rare_) return;
-    MakeRare().characters = std::move(characters);
-    DropRareIfEmpty();
+    SetRare(&Rare::characters, std::move(characters));
 }
 
 void FileRecord::ClearOutcome() {
@@ -104,9 +88,14 @@ void FileRecord::ClearOutcome() {
     DropRareIfEmpty();
 }
 
-FileRecord::Rare& FileRecord::MakeRare() {
-    if (!rare_) rare_ = std::make_unique<Rare>();
-    return *rare_;
+template <typename T>
+void FileRecord::SetRare(T Rare::*member, T value) {
+    if (!rare_) {
+        if (value == T{}) return;
+        rare_ = std::make_unique<Rare>();
+    }
+    (*rare_).*member = std::move(value);
+    DropRareIfEmpty();
 }
 
 void FileRecord::DropRareIfEmpty() {

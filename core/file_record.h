@@ -131,7 +131,9 @@ class FileRecord {
         std::optional<double> distance;
         CharacterCounts characters;
     };
-    Rare& MakeRare();
+    /// Sets one member of the rare part, which exists only while one of them is not empty.
+    template <typename T>
+    void SetRare(T Rare::*member, T value);
     void DropRareIfEmpty();
     std::unique_ptr<Rare> rare_;
 };

@@ -165,29 +165,23 @@ Status RunEntries(StatsState& record, std::vector<FolderEntry>& entries, RunObse
     return Status::Ok();
 }
 
-// The folders the records were listed in, for their paths only: whatever a file system kept
-// of them to open files (a descriptor, say) is let go once the run is over.
-void ReleaseFolders(std::vector<FileRecord>& files) {
-    const ListedFolder* last = nullptr;
-    std::shared_ptr<const ListedFolder> plain;
-    for (FileRecord& f : files) {
-        if (!f.folder) continue;
-        if (f.folder.get() != last) {
-            last = f.folder.get();
-            plain = std::make_shared<const ListedFolder>(last->path());
-        }
-        f.folder = plain;
-    }
-}
-
-// Ends a run that took place: totalChars and the time.
+// Ends a run that took place: the characters of its files added up, totalChars and the time.
+// The records keep the folders they were listed in for their paths only: whatever a file system
+// kept of a folder to open its files (a descriptor, say) is let go once the run is over.
 void Finish(StatsState& st, RunOutcome& out, std::chrono::steady_clock::time_point start) {
     out.errorPath.clear();
+    const ListedFolder* listed = nullptr;
+    std::shared_ptr<const ListedFolder> plain;
     for (FileRecord& f : out.files) {
         if (f.counted()) out.characters.Add(f.characters());
         f.SetCharacters({});
+        if (!f.folder) continue;
+        if (f.folder.get() != listed) {
+            listed = f.folder.get();
+            plain = std::make_shared<const ListedFolder>(listed->path());
+        }
+        f.folder = plain;
     }
-    ReleaseFolders(out.files);
     st.totalChars = SumOfTotals(st);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -53,34 +53,22 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(2);
 
     auto* switches = new QHBoxLayout;
-    russian_ = new QRadioButton(tr("Русские буквы"), this);
-    english_ = new QRadioButton(tr("Английские буквы"), this);
+    classes_ = MakeClassButtons(this, tr("Русские буквы"), tr("Английские буквы"),
+                                QStringLiteral("Chart"), [this](CharClass c) { ShowClass(c); });
     alphabet_ = new QRadioButton(tr("По алфавиту"), this);
     byShare_ = new QRadioButton(tr("По доле"), this);
-    russian_->setObjectName(QStringLiteral("ChartRussian"));
-    english_->setObjectName(QStringLiteral("ChartEnglish"));
     alphabet_->setObjectName(QStringLiteral("ChartAlphabet"));
     byShare_->setObjectName(QStringLiteral("ChartByShare"));
-    auto* classes = new QButtonGroup(this);
-    classes->addButton(russian_);
-    classes->addButton(english_);
     auto* orders = new QButtonGroup(this);
     orders->addButton(alphabet_);
     orders->addButton(byShare_);
-    russian_->setChecked(true);
     alphabet_->setChecked(true);
-    switches->addWidget(russian_);
-    switches->addWidget(english_);
+    switches->addWidget(classes_.russian);
+    switches->addWidget(classes_.english);
     switches->addStretch(1);
     switches->addWidget(alphabet_);
     switches->addWidget(byShare_);
     layout->addLayout(switches);
-    connect(russian_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) ShowClass(CharClass::Rus);
-    });
-    connect(english_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) ShowClass(CharClass::Eng);
-    });
     connect(alphabet_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) SetOrder(BarOrder::Alphabet);
     });
@@ -200,9 +188,7 @@ void ChartPage::SetRun(std::vector<Count> rus, std::vector<Count> eng, QString s
 void ChartPage::ShowClass(CharClass c) {
     if (c == CharClass::Sign) return;
     shown_ = c;
-    QRadioButton* button = c == CharClass::Rus ? russian_ : english_;
-    const QSignalBlocker quiet(button);
-    button->setChecked(true);
+    classes_.Check(c);
     Redraw();
 }
 

@@ -11,6 +11,7 @@
 #include "core/char_class.h"
 #include "core/letter_fit.h"
 #include "core/stats_state.h"
+#include "present/class_buttons.h"
 #include "results/letter_bars.h"
 
 class QBarSeries;
@@ -115,8 +116,7 @@ class ChartPage final : public QWidget {
     QBarSet* normSet_ = nullptr;
     QBarCategoryAxis* letterAxis_ = nullptr;
     QValueAxis* shareAxis_ = nullptr;
-    QRadioButton* russian_ = nullptr;
-    QRadioButton* english_ = nullptr;
+    ClassButtons classes_;
     QRadioButton* alphabet_ = nullptr;
     QRadioButton* byShare_ = nullptr;
     QLabel* fitLabel_ = nullptr;

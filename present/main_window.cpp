@@ -173,12 +173,18 @@ void MainWindow::BuildControls() {
                           tsRect.height() - tabHeight + 1);
     pageTabs_->raise();
 
-    const QFont labelFont = LayoutFont("Times New Roman", 14.25);
-    for (int page = 0; page < 2; ++page) {
+    // Each page fills a frame of its own over the display area.
+    const auto pageFrame = [this](std::size_t index) {
         auto* frame = new QFrame(client_);
-        frame->setObjectName(QStringLiteral("Frame%1").arg(page));
+        frame->setObjectName(QStringLiteral("Frame%1").arg(index));
         frame->setFrameStyle(QFrame::NoFrame);
         frame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
+        pageFrames_[index] = frame;
+        return frame;
+    };
+    const QFont labelFont = LayoutFont("Times New Roman", 14.25);
+    for (int page = 0; page < 2; ++page) {
+        QFrame* frame = pageFrame(static_cast<std::size_t>(page));
         const LabelLayout* labels = page == 0 ? kGeneralLabels : kDetailsLabels;
         for (int i = 0; i < 3; ++i) {
             auto* label = new QLabel(WindowText(labels[i].caption), frame);
@@ -190,26 +196,16 @@ void MainWindow::BuildControls() {
             list->setGeometry(Px(kListLefts[i]), Px(kListTop), Px(kListWidth), Px(kListHeight));
             lists_[static_cast<std::size_t>(id)] = list;
         }
-        pageFrames_[static_cast<std::size_t>(page)] = frame;
     }
-    // The chart page: the third tab, over the same display area as the two list pages.
+    // The chart page, the third tab, and the page of letter pairs and triples, the fourth.
     pageTabs_->addTab(tr("Диаграмма"));
-    auto* chartFrame = new QFrame(client_);
-    chartFrame->setObjectName(QStringLiteral("Frame2"));
-    chartFrame->setFrameStyle(QFrame::NoFrame);
-    chartFrame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
-    chart_ = new ChartPage(chartFrame);
-    chart_->setGeometry(0, 0, chartFrame->width(), chartFrame->height());
-    pageFrames_[2] = chartFrame;
-    // The page of letter pairs and triples, the fourth tab, likewise.
+    QFrame* frame = pageFrame(2);
+    chart_ = new ChartPage(frame);
+    chart_->setGeometry(frame->rect());
     pageTabs_->addTab(tr("Сочетания"));
-    auto* ngramFrame = new QFrame(client_);
-    ngramFrame->setObjectName(QStringLiteral("Frame3"));
-    ngramFrame->setFrameStyle(QFrame::NoFrame);
-    ngramFrame->setGeometry(0, Px(kPageTop), Px(kPageWidth), Px(kPageHeight));
-    ngrams_ = new NgramPage(ngramFrame);
-    ngrams_->setGeometry(0, 0, ngramFrame->width(), ngramFrame->height());
-    pageFrames_[3] = ngramFrame;
+    frame = pageFrame(3);
+    ngrams_ = new NgramPage(frame);
+    ngrams_->setGeometry(frame->rect());
     connect(pageTabs_, &QTabBar::currentChanged, this, [this](int) { ShowSelectedPage(); });
 
     statusStrip_ = new QStatusBar(client_);

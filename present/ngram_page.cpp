@@ -1,15 +1,12 @@
 #include "present/ngram_page.h"
 
 #include <QBuffer>
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QRadioButton>
-#include <QSignalBlocker>
 #include <QSvgGenerator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,16 +26,10 @@ NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(2);
 
     auto* switches = new QHBoxLayout;
-    russian_ = new QRadioButton(tr("Русские буквы"), this);
-    english_ = new QRadioButton(tr("Английские буквы"), this);
-    russian_->setObjectName(QStringLiteral("NgramRussian"));
-    english_->setObjectName(QStringLiteral("NgramEnglish"));
-    auto* classes = new QButtonGroup(this);
-    classes->addButton(russian_);
-    classes->addButton(english_);
-    russian_->setChecked(true);
-    switches->addWidget(russian_);
-    switches->addWidget(english_);
+    classes_ = MakeClassButtons(this, tr("Русские буквы"), tr("Английские буквы"),
+                                QStringLiteral("Ngram"), [this](CharClass c) { ShowClass(c); });
+    switches->addWidget(classes_.russian);
+    switches->addWidget(classes_.english);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("NgramNote"));
     QFont small = font();
@@ -46,12 +37,6 @@ NgramPage::NgramPage(QWidget* parent) : QWidget(parent) {
     note_->setFont(small);
     switches->addWidget(note_, 1);
     layout->addLayout(switches);
-    connect(russian_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) ShowClass(CharClass::Rus);
-    });
-    connect(english_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) ShowClass(CharClass::Eng);
-    });
 
     auto* body = new QHBoxLayout;
     map_ = new PairMap(this);
@@ -85,9 +70,7 @@ void NgramPage::SetRun(const NgramTally& ngrams) {
 void NgramPage::ShowClass(CharClass c) {
     if (c == CharClass::Sign) return;
     shown_ = c;
-    QRadioButton* button = c == CharClass::Rus ? russian_ : english_;
-    const QSignalBlocker quiet(button);
-    button->setChecked(true);
+    classes_.Check(c);
     Redraw();
 }
 

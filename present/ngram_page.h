@@ -7,10 +7,10 @@
 
 #include "core/char_class.h"
 #include "core/ngrams.h"
+#include "present/class_buttons.h"
 
 class QLabel;
 class QMenu;
-class QRadioButton;
 class QTreeWidget;
 
 namespace tallix {
@@ -59,8 +59,7 @@ class NgramPage final : public QWidget {
     bool hasRun_ = false;
     bool counted_ = false;  // the last run counted n-grams
     CharClass shown_ = CharClass::Rus;
-    QRadioButton* russian_ = nullptr;
-    QRadioButton* english_ = nullptr;
+    ClassButtons classes_;
     QLabel* note_ = nullptr;
     PairMap* map_ = nullptr;
     QTreeWidget* triples_ = nullptr;
