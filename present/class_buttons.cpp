@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QSignalBlocker>
-
 #include <utility>
 
 namespace tallix {

@@ -3,7 +3,6 @@
 #include <QRadioButton>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 
 #include "core/char_class.h"
