@@ -17,12 +17,17 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
 struct ChunkBoard::Job {
     ByteSource* source = nullptr;
+    std::uint64_t serial = 0;
+    unsigned descriptors = 0;  // the table `source` lies in
+    std::optional<FileIdentity> identity;
+    OpenAgain openAgain;
     std::int64_t length = 0;
     CodePage page = CodePage::Win;
     std::int64_t chunks = 0;
     // Under the board's lock:
     std::int64_t taken = 0;     // chunks handed out
     std::int64_t finished = 0;  // chunks whose counts are in `bytes`
+    int reopening = 0;          // threads opening the file again (openAgain reads its entry)
     ByteCounts bytes{};
     // When the file's characters are listed: those of its UTF-8 chunks so far.
     bool listCharacters = false;
@@ -37,29 +42,74 @@ struct ChunkBoard::Job {
     std::vector<NgramCount> ngrams;
     std::vector<NgramEdge> edges;
 
-    bool Done() const { return taken == chunks && finished == taken; }
+    bool Done() const { return taken == chunks && finished == taken && reopening == 0; }
 };
 
-std::pair<ChunkBoard::JobPtr, std::int64_t> ChunkBoard::TakeChunk() {
-    JobPtr job = pending_.front();
-    const std::int64_t chunk = job->taken++;
-    if (job->taken == job->chunks) pending_.pop_front();
-    pendingCount_.store(pending_.size(), std::memory_order_relaxed);
-    return {std::move(job), chunk};
+std::optional<ChunkBoard::Taken> ChunkBoard::Take(std::unique_lock<std::mutex>& lock,
+                                                  ChunkTools& tools) {
+    std::unique_ptr<ByteSource> own;
+    std::uint64_t ownJob = 0;
+    for (;;) {
+        JobPtr found;
+        bool readable = false;
+        for (const JobPtr& job : pending_) {
+            readable = job->descriptors == tools.descriptors || job->serial == ownJob;
+            if (readable || (job->openAgain && job->serial != tools.unreadableJob)) {
+                found = job;
+                break;
+            }
+        }
+        if (!found) return std::nullopt;
+        if (readable) {
+            const std::int64_t chunk = found->taken++;
+            if (found->taken == found->chunks) {
+                pending_.erase(std::find(pending_.begin(), pending_.end(), found));
+            }
+            pendingCount_.store(pending_.size(), std::memory_order_relaxed);
+            if (found->serial != ownJob) own.reset();
+            return Taken{std::move(found), chunk, std::move(own)};
+        }
+        // The file's thread keeps it open, and its entry as it is, until this open is done; and
+        // a file opened again is closed before its chunks are all told finished, so that no
+        // descriptor of the run outlasts the file's own.
+        ++found->reopening;
+        lock.unlock();
+        own.reset();
+        ownJob = 0;
+        try {
+            auto again = found->openAgain();
+            if (again && *again && found->identity && (*again)->Identity() == found->identity) {
+                own = std::move(*again);
+                ownJob = found->serial;
+            }
+        } catch (...) {
+            // Out of memory: the file's chunks are left to the threads that read it anyway.
+        }
+        if (!own) tools.unreadableJob = found->serial;
+        lock.lock();
+        if (found->taken == found->chunks) {
+            own.reset();  // every chunk went to others meanwhile
+            ownJob = 0;
+        }
+        if (--found->reopening == 0 && found->Done()) wakeups_.Notify();
+    }
 }
 
 // Counts a chunk taken and adds its counts, or its failure, to the file. A chunk always
 // finishes, even when counting it throws (out of memory), so that its file's thread never waits
 // for it in vain.
-void ChunkBoard::CountTaken(const JobPtr& job, std::int64_t chunk, ChunkTools& tools) {
+void ChunkBoard::CountTaken(Taken& taken, ChunkTools& tools) {
+    const JobPtr& job = taken.job;
+    const std::int64_t chunk = taken.chunk;
     Status s = Status::Ok();
     std::exception_ptr thrown;
     try {
-        s = CountChunk(*job, chunk, tools);
+        s = CountChunk(*job, taken.own ? *taken.own : *job->source, chunk, tools);
     } catch (...) {
         thrown = std::current_exception();
         s = Status::Error(kStoppedText);
     }
+    taken.own.reset();
     const ByteCounts counts = s ? tools.loop.Totals() : ByteCounts{};
     const NgramList ngrams = s ? tools.loop.TakeNgrams() : NgramList{};
     const bool listed = s && job->listCharacters && job->page == CodePage::Utf8;
@@ -95,7 +145,7 @@ void ChunkBoard::CountTaken(const JobPtr& job, std::int64_t chunk, ChunkTools& t
     if (thrown) std::rethrow_exception(thrown);
 }
 
-Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
+Status ChunkBoard::CountChunk(Job& job, ByteSource& source, std::int64_t chunk, ChunkTools& tools) {
     if (tools.buffer.empty()) tools.buffer = AlignedBuffer(kReadPiece + 1);
     std::uint8_t* const buffer = tools.buffer.data();
     const std::int64_t begin = chunk * chunkBytes_;
@@ -107,7 +157,7 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
     if (begin > 0 && utf8) {
         beforeSize = static_cast<std::size_t>(std::min<std::int64_t>(begin, 3));
         const std::int64_t from = begin - static_cast<std::int64_t>(beforeSize);
-        if (Status s = ReadExactlyAt(*job.source, before, beforeSize, from); !s) return s;
+        if (Status s = ReadExactlyAt(source, before, beforeSize, from); !s) return s;
     }
     tools.loop.SetNgrams(job.ngramMode);
     tools.loop.ListCharacters(job.listCharacters);
@@ -118,8 +168,7 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
             static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t{kReadPiece}));
         // The file's last read also asks whether it grew (the buffer has a byte to spare).
         const bool last = at + static_cast<std::int64_t>(want) == job.length;
-        if (Status s = ReadExactlyAt(*job.source, buffer, want, at, last ? &job.changed : nullptr);
-            !s) {
+        if (Status s = ReadExactlyAt(source, buffer, want, at, last ? &job.changed : nullptr); !s) {
             return s;
         }
         tools.loop.Add(buffer, want);
@@ -131,7 +180,7 @@ Status ChunkBoard::CountChunk(Job& job, std::int64_t chunk, ChunkTools& tools) {
         std::uint8_t after[3] = {};
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(3, job.length - end));
         if (n > 0) {
-            if (Status s = ReadExactlyAt(*job.source, after, n, end); !s) return s;
+            if (Status s = ReadExactlyAt(source, after, n, end); !s) return s;
         }
         tools.loop.EndRange(after, n);
     }
@@ -142,17 +191,20 @@ bool ChunkBoard::HelpOnce(ChunkTools& tools) {
     // Most calls find nothing, and a folder's threads make one before every file.
     if (pendingCount_.load(std::memory_order_relaxed) == 0) return false;
     std::unique_lock lock(m_);
-    if (pending_.empty()) return false;
-    auto [job, chunk] = TakeChunk();
+    auto taken = Take(lock, tools);
     lock.unlock();
-    CountTaken(job, chunk, tools);
+    if (!taken) return false;
+    CountTaken(*taken, tools);
     return true;
 }
 
 Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage page,
-                                   ChunkTools& tools, ProgressSink* progress) {
+                                   ChunkTools& tools, ProgressSink* progress, OpenAgain openAgain) {
     auto job = std::make_shared<Job>();
     job->source = &file;
+    job->descriptors = tools.descriptors;
+    job->identity = file.Identity();
+    job->openAgain = std::move(openAgain);
     job->length = file.Length();
     job->chunks = (job->length + chunkBytes_ - 1) / chunkBytes_;
     job->ngramMode = tools.loop.Ngrams();
@@ -176,6 +228,7 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
     }
     {
         std::lock_guard lock(m_);
+        job->serial = ++jobs_;
         pending_.push_back(job);
         pendingCount_.store(pending_.size(), std::memory_order_relaxed);
     }
@@ -189,15 +242,17 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
         if (job->Done()) break;
         // A thread that shows the progress only watches, so that a read that waits (a slow
         // disk) never holds the progress back.
-        if (!progress && !pending_.empty()) {
-            auto [taken, chunk] = TakeChunk();
-            lock.unlock();
-            try {
-                CountTaken(taken, chunk, tools);
-            } catch (...) {
-                if (!thrown) thrown = std::current_exception();
+        if (!progress) {
+            if (auto taken = Take(lock, tools)) {
+                lock.unlock();
+                try {
+                    CountTaken(*taken, tools);
+                } catch (...) {
+                    if (!thrown) thrown = std::current_exception();
+                }
+                continue;
             }
-            continue;
+            if (job->Done()) break;
         }
         lock.unlock();
         if (progress) {

@@ -68,6 +68,12 @@ class FileSystem {
     virtual Result<std::unique_ptr<ByteSource>> OpenListed(const FolderEntry& entry) {
         return OpenForRead(entry.path());
     }
+    /// Called first on a thread that a run starts to read files, and that ends with the run:
+    /// gives the thread a table of open files of its own where the system has one, since every
+    /// open and close in the table that all threads share takes its lock. True when it did: the
+    /// thread then still uses what was open before, but what it opens no other thread can read,
+    /// so another thread reads the same file through OpenListed of its own.
+    virtual bool OwnDescriptorsForThread() { return false; }
 };
 
 /// The last component of a path ("a/b/c.txt" gives "c.txt").

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -50,11 +51,14 @@ class Failure {
 class Threads {
   public:
     ~Threads() { Join(); }
+    /// False when the thread could not be started.
     template <typename F>
-    void Start(F&& f) {
+    bool Start(F&& f) {
         try {
             threads_.emplace_back(std::forward<F>(f));
+            return true;
         } catch (const std::system_error&) {
+            return false;
         }
     }
     void Join() {
@@ -64,6 +68,35 @@ class Threads {
 
   private:
     std::vector<std::thread> threads_;
+};
+
+// Holds the threads that read files until each one started has taken its own table of open
+// files (or found it cannot): a table is a copy of the shared one as it is then, and would keep
+// a file another thread had opened meanwhile, taking a descriptor of its own under the limit.
+class OwnTables {
+  public:
+    void Taken() {
+        std::lock_guard lock(m_);
+        ++taken_;
+        all_.notify_all();
+    }
+    void Started(std::size_t threads) {
+        std::lock_guard lock(m_);
+        started_ = threads;
+        known_ = true;
+        all_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(m_);
+        all_.wait(lock, [this] { return known_ && taken_ == started_; });
+    }
+
+  private:
+    std::mutex m_;
+    std::condition_variable all_;
+    std::size_t taken_ = 0;
+    std::size_t started_ = 0;
+    bool known_ = false;
 };
 
 // Threads that only count chunks of long files, until told to end.
@@ -133,10 +166,24 @@ class FolderRun {
         ChunkHelpers helpers(board_, chunkWakeups_, failure_);
         helpers.Start(static_cast<unsigned>(jobs_ - claimers));
         {
+            // The run's own thread keeps the process's table of open files; the threads started
+            // to read files may each take one of their own, so that their opens and closes take
+            // no lock that all share.
+            OwnTables tables;
             Threads others;
+            std::size_t started = 0;
             for (std::size_t i = 1; i < claimers; ++i) {
-                others.Start([this, w = workers[i].get()] { Guarded(*w); });
+                started += others.Start([this, &tables, i, w = workers[i].get()] {
+                    if (fs_.OwnDescriptorsForThread()) {
+                        w->chunks.descriptors = static_cast<unsigned>(i);
+                    }
+                    tables.Taken();
+                    tables.Wait();
+                    Guarded(*w);
+                });
             }
+            tables.Started(started);
+            tables.Wait();
             Guarded(*workers[0]);
         }
         helpers.End();
@@ -246,7 +293,8 @@ class FolderRun {
         ByteSource& source = *file.source;
         // A file of unknown length is read to its end by one thread.
         auto scan = source.LengthIsExact() && board_.Chunked(source.Length())
-                        ? board_.Count(source, autoCode_, page_, w.chunks, nullptr)
+                        ? board_.Count(source, autoCode_, page_, w.chunks, nullptr,
+                                       [this, &entry] { return fs_.OpenListed(entry); })
                         : w.scanner.Scan(source, autoCode_, page_, nullptr);
         if (scan) scan->identity = source.Identity();
         return scan;

@@ -30,6 +30,7 @@ class DecompressingFileSystem final : public FileSystem {
         return inner_.ListFolder(path);
     }
     Result<std::unique_ptr<ByteSource>> OpenListed(const FolderEntry& entry) override;
+    bool OwnDescriptorsForThread() override { return inner_.OwnDescriptorsForThread(); }
 
   private:
     FileSystem& inner_;

@@ -7,10 +7,6 @@
 
 namespace tallix {
 
-namespace {
-constexpr unsigned kFileJobs = 10;
-}  // namespace
-
 unsigned DefaultJobs() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -22,12 +18,9 @@ unsigned DefaultJobs() {
     return std::clamp(hw, 1u, kMaxJobs);
 }
 
-unsigned DefaultFileJobs(unsigned jobs) { return std::clamp(jobs, 1u, kFileJobs); }
-
 RunThreads ThreadsOfRun(unsigned asked) {
     RunThreads threads;
     threads.jobs = asked ? std::min(asked, kMaxJobs) : DefaultJobs();
-    if (!asked) threads.limits.fileWorkers = DefaultFileJobs(threads.jobs);
     return threads;
 }
 

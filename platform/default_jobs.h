@@ -12,21 +12,17 @@ inline constexpr unsigned kMaxJobs = 1024;
 /// window both count with it.
 unsigned DefaultJobs();
 
-/// Of `jobs` threads that the run was not given by the user, how many open and read the files of
-/// a folder (the rest count chunks of long files only): at most 10, as measured on folders of
-/// 20,000 and 200,000 small files, where more threads contend for the kernel's table of open
-/// files (12 were faster on the first and slower on the second, 8 slower on both).
-unsigned DefaultFileJobs(unsigned jobs);
-
 /// The threads of a run and how it divides its work between them.
 struct RunThreads {
     unsigned jobs = 1;
     ParallelLimits limits;
 };
 
-/// The threads of a run for `asked` jobs, 0 meaning none were asked for: then DefaultJobs(), of
-/// which DefaultFileJobs read files. The command line and the window both start their runs
-/// with it.
+/// The threads of a run for `asked` jobs, 0 meaning none were asked for: then DefaultJobs().
+/// Every one of them reads files: each has a table of open files of its own, and on folders of
+/// 20,000 and 200,000 small files and of 2,000 files of 512 KiB all 15 threads of a 15-CPU
+/// machine reading files were faster than 10 or 12 of them. The command line and the window
+/// both start their runs with it.
 RunThreads ThreadsOfRun(unsigned asked);
 
 }  // namespace tallix

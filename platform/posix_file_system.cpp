@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
@@ -248,6 +249,8 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
     if (fd < 0) return Result<std::unique_ptr<ByteSource>>(OpenError(errno));
     return SourceOf(fd, folder->pseudo());
 }
+
+bool PosixFileSystem::OwnDescriptorsForThread() { return ::unshare(CLONE_FILES) == 0; }
 
 namespace {
 

@@ -26,6 +26,9 @@ class PosixFileSystem final : public FileSystem {
     /// the file is opened without waiting and refused afterwards if it is no longer a regular
     /// file. An entry without a folder of this file system goes through OpenForRead.
     Result<std::unique_ptr<ByteSource>> OpenListed(const FolderEntry& entry) override;
+    /// unshare(CLONE_FILES). Every descriptor OpenListed relies on (the listed folders) is open
+    /// before a run starts its threads.
+    bool OwnDescriptorsForThread() override;
     /// The files of a folder as ListFolder gives them and, with `options.recursive`, those of
     /// its subfolders, depth first, each real folder entered once; links to folders are never
     /// followed. The filter sees every path relative to `path`. A subfolder that cannot be

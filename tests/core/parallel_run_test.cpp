@@ -13,6 +13,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/posix_file_system.h"
@@ -223,11 +224,64 @@ TEST_F(ParallelRunTest, FolderGivesTheOneThreadResultsForAnyThreadsAndWindow) {
     EXPECT_EQ(Run(8, {}), sequential);
 }
 
-TEST_F(ParallelRunTest, EveryFileIsOpenedOnce) {
+TEST_F(ParallelRunTest, EveryFileIsOpenedOnceUnlessOthersHelpWithItsChunks) {
     PutMixedFolder();
-    Run(8, {kChunk, 0});
+    Run(8, {});
     for (const auto& [path, opens] : files_.Opens()) EXPECT_EQ(opens, 1) << path;
     EXPECT_EQ(files_.Opens().size(), 65u);  // all but the pipe and the dangling link
+    // A thread with a table of open files of its own reads another's long file through an open
+    // of its own, one per chunk.
+    testing::FaultyFileSystem again{real_};
+    StatsState st;
+    st.Load();
+    st.folderOpened = true;
+    st.folderPath = dir_.string();
+    RunCountParallel(st, again, 8, nullptr, {kChunk, 0});
+    for (const auto& [path, opens] : again.Opens()) {
+        if (fs::file_size(path) <= static_cast<std::uintmax_t>(kChunk)) {
+            EXPECT_EQ(opens, 1) << path;
+        }
+    }
+}
+
+// Whether the threads a run starts get tables of open files of their own on this system.
+bool ThreadsOwnDescriptors() {
+    bool owned = false;
+    std::thread([&owned] { owned = PosixFileSystem().OwnDescriptorsForThread(); }).join();
+    return owned;
+}
+
+TEST_F(ParallelRunTest, LongFilesOfThreadsWithTablesOfTheirOwnCountAlikeWhateverOpensAgain) {
+    // Long files read by threads that each have their own table of open files: the others read
+    // them through opens of their own, and where such an open fails or finds another file,
+    // leave the chunks to the thread that has it open.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> byte(32, 255);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i) {
+        std::string text(static_cast<std::size_t>(20 * kChunk + i * 977), ' ');
+        for (char& c : text) c = static_cast<char>(byte(rng));
+        paths.push_back(Put("long" + std::to_string(i), text));
+    }
+    Put("other", std::string(3 * kChunk, 'x'));
+    // One file claimed at a time by four threads, and four more that only count chunks.
+    const ParallelLimits small{kChunk, 32, 4};
+    const auto opens = [this] {
+        int n = 0;
+        for (const auto& [path, count] : files_.Opens()) n += count;
+        return n;
+    };
+    const Snapshot sequential = Run(1, small);
+    const int once = opens();
+    EXPECT_EQ(Run(8, small), sequential);
+    if (ThreadsOwnDescriptors()) {
+        EXPECT_GT(opens(), 2 * once) << "no thread opened a file again";
+    }
+    for (const std::string& path : paths) files_.AfterFirstOpen(path, "Too many open files");
+    EXPECT_EQ(Run(8, small), sequential);
+    for (const std::string& path : paths)
+        files_.AfterFirstOpen(path, {}, (dir_ / "other").string());
+    EXPECT_EQ(Run(8, small), sequential);
 }
 
 TEST_F(ParallelRunTest, AtAnyOpenFileLimitThreadsCountWhatOneThreadCounts) {

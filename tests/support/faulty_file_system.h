@@ -105,6 +105,12 @@ class FaultyFileSystem : public FileSystem {
         faults_.erase(path);
         refused_.erase(path);
     }
+    /// From now on every open of `path` after the next fails with `error`, or opens the file at
+    /// `other` instead when `error` is empty, as when the file was renamed or replaced meanwhile.
+    void AfterFirstOpen(const std::string& path, const std::string& error,
+                        const std::string& other = {}) {
+        later_[path] = {error, other, false};
+    }
     /// An open beyond `n` files open at once fails for want of a descriptor, as under a lowered
     /// RLIMIT_NOFILE; -1: no limit.
     void LimitOpenFiles(int n) { limit_ = n; }
@@ -117,6 +123,7 @@ class FaultyFileSystem : public FileSystem {
         using R = Result<std::unique_ptr<ByteSource>>;
         if (beforeOpen) beforeOpen(path);
         const bool limited = limit_ >= 0;
+        const Later* later = nullptr;
         {
             std::lock_guard lock(m_);
             if (limited) {
@@ -124,6 +131,18 @@ class FaultyFileSystem : public FileSystem {
                 ++open_;  // taken now, given back below unless the file opens
             }
             ++opens_[path];
+            if (const auto l = later_.find(path); l != later_.end()) {
+                if (l->second.opened) later = &l->second;
+                l->second.opened = true;
+            }
+        }
+        if (later) {
+            if (limited) {
+                std::lock_guard lock(m_);
+                --open_;
+            }
+            if (!later->error.empty()) return R::Error(later->error);
+            return inner_.OpenForRead(later->other);
         }
         auto unlimited = [&] {
             if (!limited) return;
@@ -155,6 +174,7 @@ class FaultyFileSystem : public FileSystem {
     Result<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
         return inner_.ListFolder(path);
     }
+    bool OwnDescriptorsForThread() override { return inner_.OwnDescriptorsForThread(); }
     /// How often each path was asked for, refused opens included.
     std::map<std::string, int> Opens() {
         std::lock_guard lock(m_);
@@ -165,6 +185,12 @@ class FaultyFileSystem : public FileSystem {
     FileSystem& inner_;
     std::map<std::string, FileFault> faults_;
     std::map<std::string, std::string> refused_;
+    struct Later {
+        std::string error;
+        std::string other;
+        bool opened = false;  // the first open is done
+    };
+    std::map<std::string, Later> later_;
     std::mutex m_;
     std::map<std::string, int> opens_;
     int limit_ = -1;
