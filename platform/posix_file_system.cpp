@@ -250,7 +250,24 @@ Result<std::unique_ptr<ByteSource>> PosixFileSystem::OpenListed(const FolderEntr
     return SourceOf(fd, folder->pseudo());
 }
 
-bool PosixFileSystem::OwnDescriptorsForThread() { return ::unshare(CLONE_FILES) == 0; }
+#if defined(__SANITIZE_THREAD__)
+#define TALLIX_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TALLIX_THREAD_SANITIZER 1
+#endif
+#endif
+
+bool PosixFileSystem::OwnDescriptorsForThread() {
+#ifdef TALLIX_THREAD_SANITIZER
+    // The thread sanitizer knows one table of descriptors for all threads, and takes the same
+    // number in two tables for a race. Under it the threads keep the shared table but share
+    // their work as if they had tables of their own, so that it checks that sharing.
+    return true;
+#else
+    return ::unshare(CLONE_FILES) == 0;
+#endif
+}
 
 namespace {
 
