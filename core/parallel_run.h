@@ -20,10 +20,8 @@ struct ParallelLimits {
     /// bounds the memory of a run whatever the number of files.
     std::size_t filesInFlight = 0;
     /// Threads that open and read the files of a folder; the others count only chunks of long
-    /// files. 0 means every thread. Many small files are read fastest by fewer threads than a
-    /// long file is (the kernel's table of open files is shared by all of them). Each of them
-    /// holds one file open at a time, a long one until its chunks are counted: this bounds the
-    /// descriptors of a run.
+    /// files. 0 means every thread, as real runs have it. Each of them holds one file open at a
+    /// time, a long one until its chunks are counted: this bounds the descriptors of a run.
     std::size_t fileWorkers = 0;
 };
 
@@ -32,8 +30,9 @@ struct ParallelLimits {
 /// (BatchClaims), each reads its files whole (FileScanner) into totals of its own, and the
 /// batches are merged in the run's order once each (OrderedMerge). A file longer than
 /// ParallelLimits::chunkBytes is cut into chunks that all threads count side by side
-/// (ChunkBoard). Each file is opened once; an open that finds no descriptor left waits for
-/// another thread's file to close (DescriptorLimit).
+/// (ChunkBoard). Each file is opened once, and again by a thread that helps with its chunks from
+/// another table of open files (FileSystem::OwnDescriptorsForThread); an open that finds no
+/// descriptor left waits for another thread's file to close (DescriptorLimit).
 /// The FileSystem must allow OpenListed from several threads at once and ReadAt on one
 /// ByteSource from several threads at once (PosixFileSystem does).
 class ParallelFileCounter final : public FileCounter {
