@@ -78,7 +78,7 @@ std::optional<ChunkBoard::Taken> ChunkBoard::Take(std::unique_lock<std::mutex>& 
         ownJob = 0;
         try {
             auto again = found->openAgain();
-            if (again && *again && found->identity && (*again)->Identity() == found->identity) {
+            if (again && *again && (*again)->Identity() == found->identity) {
                 own = std::move(*again);
                 ownJob = found->serial;
             }
@@ -204,7 +204,8 @@ Result<FileScan> ChunkBoard::Count(ByteSource& file, bool autoCode, CodePage pag
     job->source = &file;
     job->descriptors = tools.descriptors;
     job->identity = file.Identity();
-    job->openAgain = std::move(openAgain);
+    // A file that cannot tell which it is could not be told from another one opened again.
+    if (job->identity) job->openAgain = std::move(openAgain);
     job->length = file.Length();
     job->chunks = (job->length + chunkBytes_ - 1) / chunkBytes_;
     job->ngramMode = tools.loop.Ngrams();

@@ -231,15 +231,11 @@ TEST_F(ParallelRunTest, EveryFileIsOpenedOnceUnlessOthersHelpWithItsChunks) {
     EXPECT_EQ(files_.Opens().size(), 65u);  // all but the pipe and the dangling link
     // A thread with a table of open files of its own reads another's long file through an open
     // of its own, one per chunk.
-    testing::FaultyFileSystem again{real_};
-    StatsState st;
-    st.Load();
-    st.folderOpened = true;
-    st.folderPath = dir_.string();
-    RunCountParallel(st, again, 8, nullptr, {kChunk, 0});
-    for (const auto& [path, opens] : again.Opens()) {
+    const auto before = files_.Opens();
+    Run(8, {kChunk, 0});
+    for (const auto& [path, opens] : files_.Opens()) {
         if (fs::file_size(path) <= static_cast<std::uintmax_t>(kChunk)) {
-            EXPECT_EQ(opens, 1) << path;
+            EXPECT_EQ(opens - before.at(path), 1) << path;
         }
     }
 }
